@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+// The rename inputs at one moment, one field per control of the rename panel.
+struct RenameSettings {
+    std::string mask;
+    int startNumber = 1;
+    int dateFormatIndex = 0;
+    std::string newExtension;
+    std::string searchText;
+    std::string replaceText;
+    int rangeFrom = 0;
+    int rangeTo = 0;
+    std::string rangeText;
+    int moveFrom = 0;
+    int moveTo = 0;
+    int moveTarget = 1;
+};
+
+struct DateFormat {
+    std::string_view displayText;
+    std::string_view pattern;
+};
+
+// Indexed by the item index of the date format list.
+extern const std::array<DateFormat, 4> DateFormats;
+
+std::string ComposeNewName(const RenameSettings& settings, std::string_view oldName,
+                           std::string_view dateText, int number, int numberWidth);
+
+int NumberWidth(int startNumber, int selectedCount);
+
+// The batch numbering shared by the preview and the rename batch: one new name per
+// selected row, in list order, numbered from settings.startNumber.
+struct NameAndDate {
+    std::string_view name;
+    std::string_view dateText;
+};
+std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
+                                         const std::vector<NameAndDate>& selectedRows);
+
+}  // namespace korvel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+// One row of the file list. Size and time exist only as these texts; the list itself
+// holds the selected mark.
+struct FileEntry {
+    std::string name;      // the exact bytes the file system gave, no path
+    std::string sizeText;  // empty for a folder
+    std::string typeText;  // the type's German description, at most 79 characters
+    std::string dateText;  // local time, "dd.mm.yyyy hh:nn:ss"
+    bool isFolder = false;
+    int iconIndex = -1;    // see platform/FileTypes.h: FileTypeIcon(iconIndex)
+};
+
+// "0 KB", "1 KB", then whole kilobytes rounded down with grouped thousands.
+std::string SizeText(std::int64_t size, std::string_view thousandsSeparator);
+std::string SizeText(std::int64_t size);  // the user's thousands separator
+
+// A modification time (seconds since the epoch) in local time, "dd.mm.yyyy hh:nn:ss".
+std::string DateText(std::int64_t modificationTime);
+
+// The filter as typed to the name pattern: empty gives "*", a text without "*" and
+// "?" matches every name containing it, anything else is a pattern as it stands.
+std::string NamePatternFromFilter(std::string_view filterText);
+
+// File-name pattern match: letter case ignored for all letters, "*" any run, "?" one
+// character, everything else literal, "*.*" every name, a pattern with "/" nothing.
+bool MatchesNamePattern(std::string_view name, std::string_view pattern);
+
+// The entries of a folder (with or without its final "/") whose names match the
+// filter, hidden entries and "." and ".." never, sub-folders only when asked for.
+// A folder that cannot be read gives no rows.
+std::vector<FileEntry> ReadFolder(const std::string& folder, std::string_view filterText,
+                                  bool withFolders);
+
+// The two status texts under the list.
+std::string ElementCountText(std::size_t rowCount);
+std::string SelectedCountText(std::size_t selectedCount);
+
+// The list's columns; a stored sort column outside them sorts by name.
+enum SortColumnIndex : int { ColumnName = 0, ColumnSize = 1, ColumnType = 2, ColumnDate = 3 };
+constexpr int ColumnCount = 4;
+int EffectiveSortColumn(int column);
+
+// Three-way row comparison of the list's sort; negative when first stands before second.
+int CompareRows(const FileEntry& first, const FileEntry& second, int column, bool sortAscending);
+
+// The same order as sorting with CompareRows, with each row's key computed once.
+void SortRows(std::vector<FileEntry>& rows, int column, bool ascending);
+
+// The direction arrows in the sort column's caption.
+inline constexpr std::string_view ArrowAscending = " \xE2\x86\x93";   // " ↓"
+inline constexpr std::string_view ArrowDescending = " \xE2\x86\x91";  // " ↑"
+
+// Every caption without arrows, and the sort column's with the arrow of its direction.
+std::vector<std::string> SortCaptions(const std::vector<std::string>& captions, int sortColumn,
+                                      bool ascending);
+
+}  // namespace korvel

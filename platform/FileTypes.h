@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QIcon>
+#include <string>
+#include <string_view>
+
+namespace korvel {
+
+// The type description and icon of an entry, by name only: the entry is never opened.
+struct FileTypeInfo {
+    std::string typeText;  // the MIME type's German comment, at most 79 characters
+    int iconIndex = -1;    // one index per MIME type, for FileTypeIcon
+};
+
+// Looked up once per type and cached for the life of the process.
+const FileTypeInfo& LookUpFileType(std::string_view name, bool isFolder);
+
+// The small icon of a type index from LookUpFileType: the icon theme's icon for the
+// type, else its generic icon, else a built-in one. Loaded on first use.
+QIcon FileTypeIcon(int iconIndex);
+
+}  // namespace korvel

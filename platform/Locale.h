@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace korvel {
+
+// The separators of the user's locale as UTF-8 (a thousands separator may be more than
+// one byte, such as a narrow no-break space).
+std::string LocaleThousandsSeparator();
+std::string LocaleDecimalSeparator();
+
+// The local date and time now as a day number: days since 30 December 1899, with the
+// time of day as the fraction.
+double LocalDayNumberNow();
+
+}  // namespace korvel
