@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace korvel {
+
+// The three keys of the program's per-user values.
+inline constexpr std::string_view kKeyPosition = "Software\\Tindel\\Korvel\\Position";
+inline constexpr std::string_view kKeyListe = "Software\\Tindel\\Korvel\\Liste";
+inline constexpr std::string_view kKeyOptionen = "Software\\Tindel\\Korvel\\Optionen";
+
+// One stored value: its key and its name.
+struct StoredValue {
+    std::string_view keyPath;
+    std::string_view name;
+};
+
+// Window geometry: normal-state bounds, window state, splitter position.
+inline constexpr StoredValue kValueLeft{kKeyPosition, "Left"};
+inline constexpr StoredValue kValueTop{kKeyPosition, "Top"};
+inline constexpr StoredValue kValueWidth{kKeyPosition, "Width"};
+inline constexpr StoredValue kValueHeight{kKeyPosition, "Height"};
+inline constexpr StoredValue kValueWindowState{kKeyPosition, "WindowState"};
+inline constexpr StoredValue kValueSplitter{kKeyPosition, "Splitter"};
+// File list layout and sort state.
+inline constexpr StoredValue kValueSpalteName{kKeyListe, "SpalteName"};
+inline constexpr StoredValue kValueSpalteGroesse{kKeyListe, "SpalteGroesse"};
+inline constexpr StoredValue kValueSpalteTyp{kKeyListe, "SpalteTyp"};
+inline constexpr StoredValue kValueSpalteAenderungsdatum{kKeyListe, "SpalteAenderungsdatum"};
+inline constexpr StoredValue kValueSortSpalte{kKeyListe, "SortSpalte"};
+inline constexpr StoredValue kValueSortRichtung{kKeyListe, "SortRichtung"};
+inline constexpr StoredValue kValueOrdnerAnzeigen{kKeyListe, "OrdnerAnzeigen"};
+// Options.
+inline constexpr StoredValue kValueDatumsFormat{kKeyOptionen, "DatumsFormat"};
+
+// Defaults that do not depend on the screen.
+inline constexpr std::int32_t kDefaultWindowState = 0;
+inline constexpr std::int32_t kDefaultSplitter = 250;
+inline constexpr std::int32_t kDefaultSpalteName = 200;
+inline constexpr std::int32_t kDefaultSpalteGroesse = 80;
+inline constexpr std::int32_t kDefaultSpalteTyp = 120;
+inline constexpr std::int32_t kDefaultSpalteAenderungsdatum = 120;
+inline constexpr std::int32_t kDefaultSortSpalte = 0;
+inline constexpr bool kDefaultSortRichtung = true;
+inline constexpr bool kDefaultOrdnerAnzeigen = true;
+inline constexpr std::int32_t kDefaultDatumsFormat = 0;
+
+// "WindowState", "SortSpalte" and "DatumsFormat" hold an index 0 to 3; anything else
+// stored there reads as the default.
+inline constexpr std::int32_t kStoredIndexMinimum = 0;
+inline constexpr std::int32_t kStoredIndexMaximum = 3;
+
+// All fourteen values at once. Members start at the defaults of a first start;
+// the four bounds take theirs from DefaultStoredSettings.
+struct StoredSettings {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t windowState = kDefaultWindowState;  // 0 normal, 1 minimized, 2 maximized, 3 full screen
+    std::int32_t splitter = kDefaultSplitter;
+    std::int32_t spalteName = kDefaultSpalteName;
+    std::int32_t spalteGroesse = kDefaultSpalteGroesse;
+    std::int32_t spalteTyp = kDefaultSpalteTyp;
+    std::int32_t spalteAenderungsdatum = kDefaultSpalteAenderungsdatum;
+    std::int32_t sortSpalte = kDefaultSortSpalte;
+    bool sortRichtung = kDefaultSortRichtung;
+    bool ordnerAnzeigen = kDefaultOrdnerAnzeigen;
+    std::int32_t datumsFormat = kDefaultDatumsFormat;
+
+    bool operator==(const StoredSettings&) const = default;
+};
+
+// The defaults of a first start: a window of the minimum size centred on the primary
+// screen. The halvings truncate toward zero, so a screen smaller than the window gives
+// negative positions.
+StoredSettings DefaultStoredSettings(std::int32_t screenWidth, std::int32_t screenHeight,
+                                     std::int32_t minimumWidth, std::int32_t minimumHeight);
+
+// Reads the fourteen values in start-up order: the four column widths, "SortSpalte",
+// "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", then "Left", "Top", "Width",
+// "Height", "WindowState", "Splitter". Each value that is missing or unusable keeps
+// its member of `defaults`.
+StoredSettings ReadStoredSettings(const StoredSettings& defaults);
+
+// Writes the fourteen values in shutdown order: "WindowState", "Left", "Top", "Width",
+// "Height", "Splitter", the four column widths, "SortSpalte", "SortRichtung",
+// "OrdnerAnzeigen", "DatumsFormat". Every value is tried even after a failure; the
+// result is true only when all were stored.
+bool WriteStoredSettings(const StoredSettings& values);
+
+}  // namespace korvel
