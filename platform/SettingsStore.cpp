@@ -8,6 +8,10 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace korvel {
 
 namespace {
@@ -52,16 +56,27 @@ LoadedFile Load(const QString& filePath)
     return {SettingsIniDocument::parse(text), {}};
 }
 
+// fsync refuses only on files that cannot be synced at all (EINVAL, EROFS on some
+// special files); any other failure may mean the data never reached the disk.
+bool SyncToDisk(int handle)
+{
+    return ::fsync(handle) == 0 || errno == EINVAL;
+}
+
 SettingsWriteResult Save(const QString& filePath, const QByteArray& text)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     if (!QDir().mkpath(folder))
         return {false, Describe(folder, QStringLiteral("folder cannot be created"))};
+    // Qt's QSaveFile (6.4) misses a short write and a failed flush inside commit() and
+    // would then put a truncated file in place of the old one. Unbuffered, every write
+    // is checked here, and the data is on disk before commit() renames it into place.
     QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return {false, Describe(filePath, QStringLiteral("cannot be written: ") + file.errorString())};
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
+    const bool written = file.write(text) == text.size();
+    if (!written || !SyncToDisk(file.handle())) {
+        const QString reason = written ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         file.cancelWriting();
         return {false, Describe(filePath, QStringLiteral("cannot be written: ") + reason)};
     }
