@@ -48,19 +48,30 @@ Decoded DecodeAt(std::string_view text, std::size_t pos)
     return {codePoint, length, true};
 }
 
+// Names are mostly ASCII, so both walks step over plain bytes without decoding them.
 std::size_t CountCharacters(std::string_view text)
 {
     std::size_t count = 0;
-    for (std::size_t pos = 0; pos < text.size(); pos += DecodeAt(text, pos).length)
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            pos += DecodeAt(text, pos).length;
         ++count;
+    }
     return count;
 }
 
 std::size_t OffsetOfCharacter(std::string_view text, std::size_t characterIndex)
 {
     std::size_t pos = 0;
-    for (std::size_t index = 0; index < characterIndex && pos < text.size(); ++index)
-        pos += DecodeAt(text, pos).length;
+    for (std::size_t index = 0; index < characterIndex && pos < text.size(); ++index) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80)
+            ++pos;
+        else
+            pos += DecodeAt(text, pos).length;
+    }
     return pos;
 }
 

@@ -1,0 +1,270 @@
+#include "engine/RenameBatch.h"
+
+#include "engine/NameParts.h"
+
+#include <algorithm>
+#include <charconv>
+#include <unordered_set>
+
+namespace korvel {
+
+namespace {
+
+constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|";
+constexpr std::size_t ReportedFilesShown = 20;
+
+template <typename Integer>
+std::string Decimal(Integer value)
+{
+    char buffer[24];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, end);
+}
+
+bool HasForbiddenCharacter(std::string_view name)
+{
+    return name.find_first_of(ForbiddenCharacters) != std::string_view::npos;
+}
+
+// Same first failure as comparing each name with every earlier accepted one, but the
+// earlier names are kept folded in a hash set, so a batch costs linear time.
+class DuplicateFinder {
+public:
+    explicit DuplicateFinder(const CaseFolding& foldCase) : m_foldCase(foldCase) {}
+
+    // True when the name equals an accepted one; otherwise remembers it as accepted
+    // once Accept is called.
+    bool IsDuplicate(std::string_view name)
+    {
+        m_candidate = m_foldCase ? m_foldCase(name) : std::string(name);
+        return m_accepted.contains(m_candidate);
+    }
+
+    void Accept() { m_accepted.insert(std::move(m_candidate)); }
+
+private:
+    const CaseFolding& m_foldCase;
+    std::unordered_set<std::string> m_accepted;
+    std::string m_candidate;
+};
+
+BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string newName)
+{
+    check.failedTest = test;
+    check.failedRow = row;
+    switch (test) {
+    case NameTest::Characters: check.message = ForbiddenCharacterMessage(); break;
+    case NameTest::Duplicate: check.message = DuplicateNameMessage(newName); break;
+    case NameTest::Clash: check.message = NameTakenMessage(newName); break;
+    case NameTest::None: break;
+    }
+    check.newName = std::move(newName);
+    return check;
+}
+
+// The result of moving files from one list of names to another through temporary names.
+struct Moves {
+    std::vector<std::size_t> moved;  // journal entries that reached their target
+    std::vector<UnmovedFile> unmoved;
+};
+
+// Both steps run over all entries. A file whose second step fails is sent back from its
+// temporary name at once; the first step of every other file has already run by then,
+// so its source name is free unless someone outside took it.
+Moves MoveThroughTemporaryNames(const std::vector<std::string>& sources,
+                                const std::vector<std::string>& temporaries,
+                                const std::vector<std::string>& targets, FolderAccess& folder)
+{
+    const std::size_t count = std::min({sources.size(), temporaries.size(), targets.size()});
+    std::vector<int> firstStep(count);
+    for (std::size_t i = 0; i < count; ++i)
+        firstStep[i] = folder.RenameNoReplace(sources[i], temporaries[i]);
+
+    Moves moves;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (firstStep[i] != 0) {
+            moves.unmoved.push_back({i, sources[i], targets[i], sources[i], firstStep[i], 0});
+            continue;
+        }
+        const int error = folder.RenameNoReplace(temporaries[i], targets[i]);
+        if (error == 0) {
+            moves.moved.push_back(i);
+            continue;
+        }
+        const int returnError = folder.RenameNoReplace(temporaries[i], sources[i]);
+        moves.unmoved.push_back(
+            {i, sources[i], targets[i], returnError == 0 ? sources[i] : temporaries[i], error, returnError});
+    }
+    return moves;
+}
+
+std::string ReasonOf(int error, const ErrorText& errorText)
+{
+    return errorText ? errorText(error) : "Fehler " + Decimal(error);
+}
+
+// "<count> <singular or plural text>" followed by one line per file, the first twenty
+// of them, and how many more there are.
+template <typename LineOf>
+std::string ListSection(const std::vector<const UnmovedFile*>& files, std::string_view singular,
+                        std::string_view plural, LineOf lineOf)
+{
+    std::string text = files.size() == 1 ? std::string(singular) : Decimal(files.size()) + std::string(plural);
+    text += "\r";
+    const std::size_t shown = std::min(files.size(), ReportedFilesShown);
+    for (std::size_t i = 0; i < shown; ++i)
+        text += "\r" + lineOf(*files[i]);
+    if (files.size() > shown)
+        text += "\rund " + Decimal(files.size() - shown) + " weitere.";
+    return text;
+}
+
+std::string StuckSection(const std::vector<const UnmovedFile*>& stuck, const ErrorText& errorText)
+{
+    return ListSection(stuck, "1 Datei blieb unter einem vorläufigen Namen:",
+                       " Dateien blieben unter vorläufigen Namen:", [&](const UnmovedFile& file) {
+                           return file.nameBefore + " heißt jetzt " + file.nameNow + ": " +
+                                  ReasonOf(file.error, errorText) +
+                                  "; Rückbenennung: " + ReasonOf(file.returnError, errorText);
+                       });
+}
+
+// Files back under their former names first, then those left under a temporary name.
+template <typename LineOf>
+std::string Report(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                   std::string_view singular, std::string_view plural, LineOf lineOf)
+{
+    std::vector<const UnmovedFile*> returned;
+    std::vector<const UnmovedFile*> stuck;
+    for (const UnmovedFile& file : unmoved)
+        (file.returnError == 0 ? returned : stuck).push_back(&file);
+    std::string text;
+    if (!returned.empty())
+        text = ListSection(returned, singular, plural, lineOf);
+    if (!stuck.empty())
+        text += (text.empty() ? "" : "\r\r") + StuckSection(stuck, errorText);
+    return text;
+}
+
+}  // namespace
+
+std::string ForbiddenCharacterMessage()
+{
+    std::string characters;
+    for (const char c : ForbiddenCharacters) {
+        if (!characters.empty())
+            characters += "   ";
+        characters += c;
+    }
+    return "Der Name darf keines der folgenden Zeichen enthalten:\r\r" + characters + "\r\roder leer sein.";
+}
+
+std::string DuplicateNameMessage(std::string_view newName)
+{
+    return "Der Dateiname: " + std::string(newName) +
+           " würde doppelt entstehen.\r\r"
+           "Bitte ändern Sie die Vorgaben so, dass keine doppelten Dateinamen entstehen.";
+}
+
+std::string NameTakenMessage(std::string_view newName)
+{
+    return "Der Dateiname: " + std::string(newName) +
+           " ist bereits vorhanden.\r\r"
+           "Bitte ändern Sie die Vorgaben. Doppelte Dateinamen sind nicht zulässig.";
+}
+
+bool BatchMayStart(std::string_view mask, std::size_t selectedCount)
+{
+    return selectedCount <= 1 || mask.find("[#]") != std::string_view::npos ||
+           mask.find("[$]") != std::string_view::npos;
+}
+
+BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
+                      FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock)
+{
+    std::vector<std::string> newNames = ComposeNewNames(settings, selectedRows);
+    BatchCheck check;
+    check.journal.oldNames.reserve(selectedRows.size());
+    check.journal.newNames.reserve(selectedRows.size());
+    check.journal.tempNames.reserve(selectedRows.size());
+    DuplicateFinder duplicates(foldCase);
+    for (std::size_t row = 0; row < selectedRows.size(); ++row) {
+        check.journal.oldNames.emplace_back(selectedRows[row].name);
+        std::string& newName = newNames[row];
+        if (newName.empty() || HasForbiddenCharacter(newName))
+            return Fail(std::move(check), NameTest::Characters, row, std::move(newName));
+        if (duplicates.IsDuplicate(newName))
+            return Fail(std::move(check), NameTest::Duplicate, row, std::move(newName));
+        if (folder.EntryExists(newName))
+            return Fail(std::move(check), NameTest::Clash, row, std::move(newName));
+        duplicates.Accept();
+        check.journal.tempNames.push_back(TemporaryName(clock.dayNumberNow(), clock.decimalSeparator,
+                                                        check.journal.tempNames.size(),
+                                                        selectedRows[row].name));
+        check.journal.newNames.push_back(std::move(newName));
+    }
+    return check;
+}
+
+std::string FormatDayNumber(double dayNumber, std::string_view decimalSeparator)
+{
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, dayNumber, std::chars_format::general, 15);
+    std::string text;
+    for (const char* c = buffer; c != end; ++c) {
+        if (*c == '.')
+            text += decimalSeparator;
+        else
+            text += *c;
+    }
+    return text;
+}
+
+std::string TemporaryName(double dayNumber, std::string_view decimalSeparator, std::size_t index,
+                          std::string_view oldName)
+{
+    std::string name(TemporaryNamePrefix);
+    name += FormatDayNumber(dayNumber, decimalSeparator);
+    const std::string digits = Decimal(index);
+    if (digits.size() < 6)
+        name.append(6 - digits.size(), '0');
+    name += digits;
+    name += SplitExtension(oldName).extension;
+    return name;
+}
+
+BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
+{
+    Moves moves = MoveThroughTemporaryNames(accepted.oldNames, accepted.tempNames, accepted.newNames, folder);
+    BatchResult result;
+    for (const std::size_t i : moves.moved) {
+        result.journal.oldNames.push_back(accepted.oldNames[i]);
+        result.journal.newNames.push_back(accepted.newNames[i]);
+        result.journal.tempNames.push_back(accepted.tempNames[i]);
+    }
+    result.unmoved = std::move(moves.unmoved);
+    return result;
+}
+
+std::vector<UnmovedFile> UndoBatch(const UndoJournal& journal, FolderAccess& folder)
+{
+    return MoveThroughTemporaryNames(journal.newNames, journal.tempNames, journal.oldNames, folder).unmoved;
+}
+
+std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
+{
+    return Report(unmoved, errorText, "1 Datei behielt ihren alten Namen:", " Dateien behielten ihren alten Namen:",
+                  [&](const UnmovedFile& file) { return file.nameBefore + ": " + ReasonOf(file.error, errorText); });
+}
+
+std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
+{
+    return Report(unmoved, errorText, "1 Datei bekam ihren alten Namen nicht zurück:",
+                  " Dateien bekamen ihren alten Namen nicht zurück:", [&](const UnmovedFile& file) {
+                      return file.nameBefore + " (alter Name: " + file.wantedName +
+                             "): " + ReasonOf(file.error, errorText);
+                  });
+}
+
+}  // namespace korvel
