@@ -247,6 +247,7 @@ TEST(TemporaryName, IndexOfSixDigitsOrMore)
 {
     EXPECT_EQ(TemporaryName(45356.5, ",", 0, "a.JPG"), "y1q2x3v4z5u6j7w45356,5000000.JPG");
     EXPECT_EQ(TemporaryName(45356.5, ",", 42, "a"), "y1q2x3v4z5u6j7w45356,5000042");
+    EXPECT_EQ(TemporaryName(45356, ",", 12345, "a.b"), "y1q2x3v4z5u6j7w45356012345.b");
     EXPECT_EQ(TemporaryName(45356, ",", 999999, "a."), "y1q2x3v4z5u6j7w45356999999.");
     EXPECT_EQ(TemporaryName(45356, ",", 1234567, ".x"), "y1q2x3v4z5u6j7w453561234567");
 }

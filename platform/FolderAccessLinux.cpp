@@ -1,0 +1,147 @@
+#include "platform/FolderAccessLinux.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+
+// Internal answer of a fallback that the file system does not support; never returned.
+constexpr int Unsupported = -1;
+
+// A name of an entry of the folder: a slash would reach into another folder, and a NUL
+// byte would cut the name short at the system call.
+bool IsEntryName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\0') == std::string::npos;
+}
+
+// renameat2 answers these where the file system or kernel lacks RENAME_NOREPLACE
+// (NFS, many FUSE mounts, kernels before 3.15).
+bool NoReplaceRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// linkat answers these on file systems without hard links (FAT, some FUSE mounts),
+// and EPERM also where protected_hardlinks forbids linking another user's file;
+// EMLINK when the file has as many links as it may. A rename can still work then.
+bool LinkRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+bool PlaceholderRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+}  // namespace
+
+FolderAccessLinux::FolderAccessLinux(const std::string& folder, RenameMethod method) : m_method(method)
+{
+    // O_PATH needs no read permission on the folder, only the search permission that
+    // the *at calls need anyway.
+    m_folder = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        m_openError = errno;
+}
+
+FolderAccessLinux::~FolderAccessLinux()
+{
+    if (m_folder >= 0)
+        close(m_folder);
+}
+
+bool FolderAccessLinux::EntryExists(const std::string& name)
+{
+    if (m_folder < 0 || !IsEntryName(name))
+        return false;
+    struct stat status {};
+    // Any answer but success means no entry can be in the way: a name that is too long
+    // or unreadable is refused by the rename itself, which never replaces.
+    return fstatat(m_folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int FolderAccessLinux::RenameNoReplace(const std::string& from, const std::string& to)
+{
+    if (m_folder < 0)
+        return m_openError;
+    if (!IsEntryName(from) || !IsEntryName(to))
+        return EINVAL;
+    switch (m_method) {
+    case RenameMethod::CheckThenRename:
+        return CheckThenRename(from, to);
+    case RenameMethod::WithoutNoReplace:
+        return RenameWithoutNoReplace(from, to);
+    case RenameMethod::Automatic:
+        break;
+    }
+    if (renameat2(m_folder, from.c_str(), m_folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    const int error = errno;
+    return NoReplaceRefused(error) ? RenameWithoutNoReplace(from, to) : error;
+}
+
+int FolderAccessLinux::RenameWithoutNoReplace(const std::string& from, const std::string& to)
+{
+    struct stat status {};
+    if (fstatat(m_folder, from.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno;
+    const int result = S_ISDIR(status.st_mode) ? RenameOntoPlaceholder(from, to) : RenameByLink(from, to);
+    return result == Unsupported ? CheckThenRename(from, to) : result;
+}
+
+// The link fails atomically when the new name is taken; a symbolic link is linked as
+// itself, not followed.
+int FolderAccessLinux::RenameByLink(const std::string& from, const std::string& to)
+{
+    if (linkat(m_folder, from.c_str(), m_folder, to.c_str(), 0) != 0) {
+        const int error = errno;
+        return LinkRefused(error) ? Unsupported : error;
+    }
+    if (unlinkat(m_folder, from.c_str(), 0) != 0) {
+        const int error = errno;
+        unlinkat(m_folder, to.c_str(), 0);  // the entry keeps its old name alone
+        return error;
+    }
+    return 0;
+}
+
+// Folders cannot be hard-linked. Claiming the new name with an empty folder of our own
+// makes a taken name fail atomically; a folder may then be renamed onto that empty
+// placeholder, which rename allows and which replaces nothing of anyone else's.
+int FolderAccessLinux::RenameOntoPlaceholder(const std::string& from, const std::string& to)
+{
+    if (mkdirat(m_folder, to.c_str(), 0700) != 0) {
+        const int error = errno;
+        return PlaceholderRefused(error) ? Unsupported : error;
+    }
+    if (renameat(m_folder, from.c_str(), m_folder, to.c_str()) != 0) {
+        const int error = errno;
+        unlinkat(m_folder, to.c_str(), AT_REMOVEDIR);  // fails harmlessly if someone filled it
+        return error;
+    }
+    return 0;
+}
+
+// The last resort leaves a short window in which an entry made by someone else under
+// the new name would be replaced; it is used only where nothing atomic works.
+int FolderAccessLinux::CheckThenRename(const std::string& from, const std::string& to)
+{
+    struct stat status {};
+    if (fstatat(m_folder, to.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    if (renameat(m_folder, from.c_str(), m_folder, to.c_str()) != 0)
+        return errno;
+    return 0;
+}
+
+}  // namespace korvel

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/RenameBatch.h"
+
+#include <string>
+
+namespace korvel {
+
+// The folder of a rename batch, reached through one directory handle opened when the
+// object is made, so every lookup and rename concerns the same folder even if its path
+// changes meanwhile. Names are bytes and must not contain a slash.
+class FolderAccessLinux : public FolderAccess {
+public:
+    // How a rename that never replaces is carried out. Automatic is the program's;
+    // the others force the fallbacks that a file system without RENAME_NOREPLACE
+    // (NFS, many FUSE mounts) or without hard links needs, so they can be tested on
+    // any disk.
+    enum class RenameMethod {
+        Automatic,        // renameat2 with RENAME_NOREPLACE, the fallbacks where it is refused
+        WithoutNoReplace, // a hard link and unlink for other entries, a placeholder folder for folders
+        CheckThenRename,  // a no-such-entry test right before a plain renameat
+    };
+
+    explicit FolderAccessLinux(const std::string& folder, RenameMethod method = RenameMethod::Automatic);
+    ~FolderAccessLinux() override;
+    FolderAccessLinux(const FolderAccessLinux&) = delete;
+    FolderAccessLinux& operator=(const FolderAccessLinux&) = delete;
+
+    // 0, or the errno of opening the folder; every rename then fails with it.
+    int OpenError() const { return m_openError; }
+
+    // Any entry counts, a dangling symbolic link too (the link itself is looked at).
+    bool EntryExists(const std::string& name) override;
+
+    // 0, or an errno value; EEXIST when the new name is taken by any entry.
+    int RenameNoReplace(const std::string& from, const std::string& to) override;
+
+private:
+    int RenameWithoutNoReplace(const std::string& from, const std::string& to);
+    int RenameByLink(const std::string& from, const std::string& to);
+    int RenameOntoPlaceholder(const std::string& from, const std::string& to);
+    int CheckThenRename(const std::string& from, const std::string& to);
+
+    int m_folder = -1;
+    int m_openError = 0;
+    RenameMethod m_method;
+};
+
+}  // namespace korvel
