@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace korvel {
@@ -12,5 +13,8 @@ std::string LocaleDecimalSeparator();
 // The local date and time now as a day number: days since 30 December 1899, with the
 // time of day as the fraction.
 double LocalDayNumberNow();
+
+// The same day number for a point in time given in whole seconds since the epoch.
+double LocalDayNumber(std::int64_t secondsSinceEpoch);
 
 }  // namespace korvel

@@ -1,0 +1,122 @@
+#include "platform/Collation.h"
+
+#include "engine/Utf8.h"
+
+#include <QLocale>
+#include <unicode/ucol.h>
+#include <unicode/utf16.h>
+
+#include <vector>
+
+namespace korvel {
+
+namespace {
+
+// ICU reads "C" and "POSIX" as en_US_POSIX, whose collation orders by code point with
+// case at the primary level; the program wants the case-blind root order there.
+std::string IcuLocaleName(const std::string& localeName)
+{
+    if (localeName.empty() || localeName == "C" || localeName == "POSIX" ||
+        localeName.starts_with("C.") || localeName.starts_with("POSIX."))
+        return std::string();
+    return localeName;
+}
+
+UCollator* OpenCollator(const std::string& localeName)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UCollator* collator = ucol_open(IcuLocaleName(localeName).c_str(), &status);
+    if (U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        collator = ucol_open("", &status);
+    }
+    if (collator != nullptr)
+        ucol_setStrength(collator, UCOL_SECONDARY);
+    return collator;
+}
+
+// The one UTF-16 form of a name that both Compare and the sort keys collate.
+void ToUtf16(std::string_view text, std::vector<UChar>& out)
+{
+    out.clear();
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const utf8::Decoded decoded = utf8::DecodeAt(text, pos);
+        const UChar32 codePoint = decoded.valid ? static_cast<UChar32>(decoded.codePoint) : 0xFFFD;
+        if (U16_LENGTH(codePoint) == 1) {
+            out.push_back(static_cast<UChar>(codePoint));
+        } else {
+            out.push_back(U16_LEAD(codePoint));
+            out.push_back(U16_TRAIL(codePoint));
+        }
+        pos += decoded.length;
+    }
+}
+
+std::unique_ptr<Collator>& UserCollatorSlot()
+{
+    static std::unique_ptr<Collator> collator;
+    return collator;
+}
+
+}  // namespace
+
+Collator::Collator(const std::string& localeName)
+    : m_localeName(localeName), m_collator(OpenCollator(localeName))
+{
+}
+
+Collator::~Collator()
+{
+    if (m_collator != nullptr)
+        ucol_close(m_collator);
+}
+
+int Collator::Compare(std::string_view first, std::string_view second) const
+{
+    thread_local std::vector<UChar> firstUnits;
+    thread_local std::vector<UChar> secondUnits;
+    ToUtf16(first, firstUnits);
+    ToUtf16(second, secondUnits);
+    const UCollationResult result =
+        ucol_strcoll(m_collator, firstUnits.data(), static_cast<std::int32_t>(firstUnits.size()),
+                     secondUnits.data(), static_cast<std::int32_t>(secondUnits.size()));
+    return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
+}
+
+void Collator::AppendSortKey(std::string_view text, std::string& key) const
+{
+    thread_local std::vector<UChar> units;
+    thread_local std::vector<std::uint8_t> buffer(256);
+    ToUtf16(text, units);
+    const auto length = static_cast<std::int32_t>(units.size());
+    std::int32_t needed = ucol_getSortKey(m_collator, units.data(), length, buffer.data(),
+                                          static_cast<std::int32_t>(buffer.size()));
+    if (needed > static_cast<std::int32_t>(buffer.size())) {
+        buffer.resize(static_cast<std::size_t>(needed));
+        needed = ucol_getSortKey(m_collator, units.data(), length, buffer.data(), needed);
+    }
+    // The key ends with a zero byte, and no other byte of it is zero.
+    if (needed > 0)
+        key.append(reinterpret_cast<const char*>(buffer.data()), static_cast<std::size_t>(needed - 1));
+}
+
+const Collator& UserCollator()
+{
+    auto& collator = UserCollatorSlot();
+    if (!collator)
+        collator = std::make_unique<Collator>(QLocale::system().collation().name().toStdString());
+    return *collator;
+}
+
+void SetUserCollatorLocale(const std::string& localeName)
+{
+    UserCollatorSlot() = std::make_unique<Collator>(localeName);
+}
+
+void ResetUserCollator()
+{
+    UserCollatorSlot().reset();
+}
+
+}  // namespace korvel

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct UCollator;
+
+namespace korvel {
+
+// Case-insensitive, locale-aware order of UTF-8 texts: ICU collation at secondary
+// strength, so letter case counts for no letter while accents still do. A malformed
+// byte collates as U+FFFD. Compare and the sort keys give the same order: both collate
+// the same UTF-16 form with the same collator.
+class Collator {
+public:
+    // An ICU locale name such as "de_DE"; "", "C" and "POSIX" give the root order.
+    explicit Collator(const std::string& localeName);
+    ~Collator();
+    Collator(const Collator&) = delete;
+    Collator& operator=(const Collator&) = delete;
+
+    // Negative, zero or positive as first sorts before, equal to or after second.
+    int Compare(std::string_view first, std::string_view second) const;
+
+    // Appends the sort key of text, without its final zero byte: two keys compared as
+    // unsigned byte strings order as Compare orders their texts.
+    void AppendSortKey(std::string_view text, std::string& key) const;
+
+    const std::string& LocaleName() const { return m_localeName; }
+
+private:
+    std::string m_localeName;
+    UCollator* m_collator = nullptr;
+};
+
+// The collator of the user's locale (its collation category), made on first use. The
+// program runs on one thread; the collator is not replaced while in use.
+const Collator& UserCollator();
+
+// Makes UserCollator() collate for the given locale from now on, so tests can pin one;
+// ResetUserCollator() goes back to the user's locale.
+void SetUserCollatorLocale(const std::string& localeName);
+void ResetUserCollator();
+
+}  // namespace korvel

@@ -1,0 +1,82 @@
+#include "platform/Locale.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+
+namespace korvel {
+namespace {
+
+// Pins the time zone for one test and gives the old one back.
+class PinnedTimeZone {
+public:
+    explicit PinnedTimeZone(const char* zone)
+    {
+        if (const char* old = std::getenv("TZ"))
+            m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~PinnedTimeZone()
+    {
+        if (m_old)
+            setenv("TZ", m_old->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+constexpr const char* CentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+
+struct DayCase {
+    const char* name;
+    const char* zone;
+    std::int64_t seconds;
+    double dayNumber;
+};
+
+TEST(LocalDayNumberTest, CountsLocalDaysFromTheEndOf1899)
+{
+    const DayCase cases[] = {
+        {"epoch in UTC", "UTC0", 0, 25569.0},
+        {"epoch in central Europe is one in the morning", CentralEurope, 0, 25569.0 + 1.0 / 24},
+        {"winter afternoon", CentralEurope, 1709644029, 45356.0 + (14 * 3600 + 7 * 60 + 9) / 86400.0},
+        {"summer noon counts summer time", CentralEurope, 1719828000, 45474.5},
+        {"before the epoch", "UTC0", -86400, 25568.0},
+    };
+    for (const DayCase& c : cases) {
+        PinnedTimeZone zone(c.zone);
+        EXPECT_NEAR(LocalDayNumber(c.seconds), c.dayNumber, 1e-9) << c.name;
+    }
+}
+
+TEST(LocalDayNumberTest, NowLiesBetweenTwoReadingsOfTheClock)
+{
+    PinnedTimeZone zone(CentralEurope);
+    const std::time_t before = std::time(nullptr);
+    const double now = LocalDayNumberNow();
+    const std::time_t after = std::time(nullptr);
+    EXPECT_GE(now, LocalDayNumber(before));
+    EXPECT_LT(now, LocalDayNumber(after) + 1.0 / 86400);
+}
+
+TEST(LocaleSeparatorTest, AreShortTextsOfTheLocale)
+{
+    // The values follow the user's locale; what holds everywhere is their form.
+    const std::string thousands = LocaleThousandsSeparator();
+    const std::string decimal = LocaleDecimalSeparator();
+    EXPECT_FALSE(decimal.empty());
+    EXPECT_LE(thousands.size(), 4u);
+    EXPECT_LE(decimal.size(), 4u);
+    EXPECT_NE(thousands, decimal);
+}
+
+}  // namespace
+}  // namespace korvel
