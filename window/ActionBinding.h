@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QAbstractButton;
+class QAction;
+class QMenu;
+
+namespace korvel {
+
+struct ButtonBinding {
+    bool showCaption = true;
+    bool showHint = true;
+    // Buttons with an enable rule of their own keep their state when the action changes.
+    bool followEnabled = true;
+};
+
+// Shows the action on the button (caption, picture, hint, enabled state, help keyword)
+// and runs it on a click, after the button's own click handler when it has one.
+void BindButtonToAction(QAbstractButton* button, QAction* action, ButtonBinding binding,
+                        std::function<void()> ownClick = {});
+
+// A menu entry of its own name that shows the action (caption unless one of its own is
+// given, picture, shortcut, enabled state unless it has its own rule) and runs it.
+QAction* AddMenuEntry(QMenu* menu, const QString& objectName, QAction* action,
+                      const QString& ownCaption = {}, bool followEnabled = true);
+QAction* AddMenuSeparator(QMenu* menu, const QString& objectName);
+
+// The hint of an action; empty when it has none.
+QString ActionHint(const QAction* action);
+void SetActionHint(QAction* action, const QString& hint);
+
+}  // namespace korvel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QTreeView>
+
+namespace korvel {
+
+// The file list's view: a report view with grid lines over the list model. It tells
+// the window about a click anywhere in it, a double click anywhere in it, and Enter,
+// which it swallows. A click on the empty space below the rows keeps the selection, so
+// that a double click there acts on the selected row.
+class FileListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FileListView(QWidget* parent = nullptr);
+
+signals:
+    void clickedAnywhere();
+    void doubleClickedAnywhere();
+    void enterPressed();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+}  // namespace korvel

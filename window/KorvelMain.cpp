@@ -1,0 +1,291 @@
+#include "window/KorvelMain.h"
+
+#include "platform/Shell.h"
+#include "window/ActionBinding.h"
+#include "window/ButtonImages.h"
+#include "window/FileListView.h"
+#include "window/MenuStyle.h"
+#include "window/PreviewView.h"
+#include "window/TaskDialog.h"
+
+#include <QAbstractEventDispatcher>
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeView>
+
+namespace korvel {
+
+namespace {
+
+constexpr const char* HelpKeywordProperty = "helpKeyword";
+constexpr const char* ImageIndexProperty = "imageIndex";
+const QString HelpPrefix = QStringLiteral("Hilfe/");
+const QString MainHelpKeyword = QStringLiteral("Hilfe/KorvelHilfe.html");
+
+void SetEnabledState(QWidget* widget, bool enabled)
+{
+    if (widget->isEnabled() != enabled)
+        widget->setEnabled(enabled);
+}
+
+void SetEnabledState(QAction* action, bool enabled)
+{
+    if (action->isEnabled() != enabled)
+        action->setEnabled(enabled);
+}
+
+}  // namespace
+
+TfrmKorvelMain::TfrmKorvelMain()
+    : m_menuStyle(std::make_unique<MenuStyle>()), m_treeStyle(std::make_unique<TreeLineStyle>())
+{
+    setObjectName(QStringLiteral("frmKorvelMain"));
+    setProperty(HelpKeywordProperty, MainHelpKeyword);
+    m_imageListBtn = CreateButtonImages();
+    CreateActions();
+    CreateMenus();
+    LayOutWindow();
+    SetKeyboardOrder();
+    ConnectHandlers();
+    SetFolderToggleLook(m_state.showFolders);
+    actZuruecknehmen->setEnabled(false);
+    setMinimumSize(1000, 650);
+    resize(1000, 650);
+    // The enable rules run whenever the event loop is about to wait, in modal dialogs too.
+    connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &TfrmKorvelMain::ActionListUpdate);
+    // The window's command keys win over the keys the edit fields would keep for
+    // themselves (Ctrl+A, Ctrl+Z), as they do everywhere else in the window.
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+TfrmKorvelMain::~TfrmKorvelMain()
+{
+    // These widgets draw with the window's own styles, which go before the children.
+    delete popMenu;
+    delete popXFiles;
+    delete XTree;
+}
+
+QAction* TfrmKorvelMain::CreateAction(const char* name, const QString& caption, const QString& hint,
+                                      const QKeySequence& shortcut, int image)
+{
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setText(caption);
+    SetActionHint(action, hint);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    action->setIcon(m_imageListBtn[static_cast<std::size_t>(image)]);
+    action->setProperty(ImageIndexProperty, image);
+    addAction(action);
+    return action;
+}
+
+void TfrmKorvelMain::CreateActions()
+{
+    actUmbenennen = CreateAction("actUmbenennen", QStringLiteral("Umbenennen"), {},
+                                 QKeySequence(Qt::CTRL | Qt::Key_U), ImageRename);
+    actUmbenennen->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#DateienUmbenennen"));
+    actAlleAuswaehlen = CreateAction("actAlleAuswaehlen", QStringLiteral("Alles auswählen"),
+                                     QStringLiteral("Alle Elemente auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
+                                     ImageSelectAll);
+    actZuruecknehmen = CreateAction("actZuruecknehmen", QStringLiteral("Zurücknehmen"), {},
+                                    QKeySequence(Qt::CTRL | Qt::Key_Z), ImageUndo);
+    actZuruecknehmen->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
+    actBeenden = CreateAction("actBeenden", QStringLiteral("Beenden"), {}, QKeySequence(Qt::Key_Escape), ImageQuit);
+    actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
+    actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, {}, ImageHelp);
+    actOrdnerEinAus = CreateAction("actOrdnerEinAus", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_O), ImageFoldersShown);
+    actEigenschaften = CreateAction("actEigenschaften", QStringLiteral("Eigenschaften"), {}, {}, ImageProperties);
+    actFilterLoeschen = CreateAction("actFilterLoeschen", {}, QStringLiteral("Filter löschen"), {}, ImageClear);
+
+    connect(actUmbenennen, &QAction::triggered, this, &TfrmKorvelMain::actUmbenennenExecute);
+    connect(actAlleAuswaehlen, &QAction::triggered, this, &TfrmKorvelMain::actAlleAuswaehlenExecute);
+    connect(actZuruecknehmen, &QAction::triggered, this, &TfrmKorvelMain::actZuruecknehmenExecute);
+    connect(actBeenden, &QAction::triggered, this, &TfrmKorvelMain::actBeendenExecute);
+    connect(actProgramminfo, &QAction::triggered, this, &TfrmKorvelMain::actProgramminfoExecute);
+    connect(actHilfe, &QAction::triggered, this, &TfrmKorvelMain::actHilfeExecute);
+    connect(actOrdnerEinAus, &QAction::triggered, this, &TfrmKorvelMain::actOrdnerEinAusExecute);
+    connect(actEigenschaften, &QAction::triggered, this, &TfrmKorvelMain::actEigenschaftenExecute);
+    connect(actFilterLoeschen, &QAction::triggered, this, &TfrmKorvelMain::actFilterLoeschenExecute);
+
+    auto* contextHelp = new QShortcut(QKeySequence::HelpContents, this);
+    connect(contextHelp, &QShortcut::activated, this, [this] {
+        for (QWidget* widget = QApplication::focusWidget(); widget; widget = widget->parentWidget())
+            if (widget->property(HelpKeywordProperty).isValid())
+                return OpenHelp(widget->property(HelpKeywordProperty).toString());
+        OpenHelp(MainHelpKeyword);
+    });
+}
+
+void TfrmKorvelMain::CreateMenus()
+{
+    popMenu = new QMenu(this);
+    popMenu->setObjectName(QStringLiteral("popMenu"));
+    popMenu->setStyle(m_menuStyle.get());
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemOrdnerEinAus"), actOrdnerEinAus);
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemAlleAuswaehlen"), actAlleAuswaehlen);
+    AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner1"));
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemUmbenennen"), actUmbenennen);
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemZuruecknehmen"), actZuruecknehmen);
+    AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner2"));
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemHilfe"), actHilfe);
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemInfo"), actProgramminfo);
+    AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner3"));
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemBeenden"), actBeenden);
+
+    popXFiles = new QMenu(this);
+    popXFiles->setObjectName(QStringLiteral("popXFiles"));
+    popXFiles->setStyle(m_menuStyle.get());
+    AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemOrdnerEinAus"), actOrdnerEinAus);
+    AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemAlleAuswaehlen"), actAlleAuswaehlen,
+                 QStringLiteral("Alle Elemente auswählen"));
+    popXFilesItemEigenschaften =
+        AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemEigenschaften"), actEigenschaften, {}, false);
+}
+
+void TfrmKorvelMain::ActionListUpdate()
+{
+    const QString mask = editMaske->text();
+    const bool maskFilled = !mask.isEmpty();
+    if (m_state.renameInProgress) {
+        SetEnabledState(actUmbenennen, false);
+        SetEnabledState(actAlleAuswaehlen, false);
+    } else {
+        SetEnabledState(actUmbenennen, m_selectedCount > 0 && maskFilled);
+        SetEnabledState(actAlleAuswaehlen, RowCount() > 0);
+    }
+    const bool filterFilled = !editFilterMaske->text().isEmpty();
+    SetEnabledState(editFilterMaskeButton, filterFilled);
+    SetEnabledState(sbFilterMaskeLoeschen, filterFilled);
+    SetEnabledState(sbNumEntf, mask.contains(QStringLiteral("[#]")));
+    SetEnabledState(sbOrgNameEntf, mask.contains(QStringLiteral("[$]")));
+    SetEnabledState(sbDateiDatumEntf, mask.contains(QStringLiteral("[&]")));
+    SetEnabledState(editMaskeButton, maskFilled);
+    SetEnabledState(editTeilErsetzenButton, !editTeilErsetzen->text().isEmpty() || seErsetzeVonPos->value() > 0 ||
+                                                seErsetzeBisPos->value() > 0);
+    SetEnabledState(sbVerschiebePosLoeschen, seVerschiebeVonPos->value() > 0);
+    SetEnabledState(editSucheButton, !editSuche->text().isEmpty());
+    SetEnabledState(editErsetzeButton, !editErsetze->text().isEmpty());
+    if (!m_state.renameInProgress && !maskFilled)
+        memVorschau->Clear();
+}
+
+void TfrmKorvelMain::actUmbenennenExecute()
+{
+    // The rename batch is driven from here once the engine's batch is wired in.
+}
+
+void TfrmKorvelMain::actZuruecknehmenExecute()
+{
+    // The undo of the last batch is driven from here once the engine's batch is wired in.
+}
+
+void TfrmKorvelMain::actProgramminfoExecute()
+{
+    // Shows the program information window once start-up creates it.
+}
+
+void TfrmKorvelMain::actHilfeExecute()
+{
+    OpenHelp(MainHelpKeyword);
+}
+
+void TfrmKorvelMain::OpenHelp(const QString& keyword)
+{
+    QString page = keyword.startsWith(HelpPrefix) ? keyword.mid(HelpPrefix.size()) : keyword;
+    QString fragment;
+    if (const qsizetype hash = page.indexOf(QLatin1Char('#')); hash >= 0) {
+        fragment = page.mid(hash + 1);
+        page.truncate(hash);
+    }
+    const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe/") + page;
+    if (QFileInfo::exists(file) && OpenLocalPageInBrowser(file, fragment))
+        return;
+    TaskDialogSetup setup;
+    setup.title = QStringLiteral("Hilfe");
+    setup.heading = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.");
+    setup.text = QStringLiteral("Die Hilfeseite %1 ließ sich nicht im Browser öffnen.").arg(file);
+    setup.icon = TaskDialogIcon::Error;
+    TaskDialog::Show(this, setup);
+}
+
+void TfrmKorvelMain::actBeendenExecute()
+{
+    close();
+}
+
+bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != this)
+            break;
+        const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+        for (QAction* action : actions())
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed)
+                return true;  // left unaccepted, so the window's shortcut runs
+        break;
+    }
+    case QEvent::KeyPress:
+        if (watched == editFilterMaske) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                editFilterMaskeKeyPress();
+                return true;
+            }
+        }
+        break;
+    case QEvent::FocusIn:
+        if (watched == editMaske)
+            editMaskeEnter();
+        break;
+    case QEvent::ToolTip:
+        if (watched == XTree->viewport()) {
+            auto* help = static_cast<QHelpEvent*>(event);
+            const QModelIndex index = XTree->indexAt(help->pos());
+            if (index.isValid())
+                QToolTip::showText(help->globalPos(), index.data().toString(), XTree->viewport());
+            else
+                QToolTip::hideText();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmKorvelMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_started) {
+        m_started = true;
+        StartInRootFolder();
+    }
+}
+
+void TfrmKorvelMain::StartInRootFolder()
+{
+    // Until stored settings and the command line choose the start folder, the window
+    // opens on the root folder, unless a folder has been chosen before it is shown.
+    if (m_state.currentFolder.empty())
+        SetTreePath("/");
+}
+
+}  // namespace korvel

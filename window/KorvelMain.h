@@ -1,0 +1,261 @@
+#pragma once
+
+#include "engine/NameComposition.h"
+#include "window/KorvelState.h"
+
+#include <QIcon>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFileSystemModel;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace korvel {
+
+class FileListModel;
+class FileListView;
+struct ShellResult;
+class MenuStyle;
+class PreviewView;
+class TreeLineStyle;
+
+// The main window: the folder tree, the file list with its status bar, the rename
+// panel with its preview, and every command of the program.
+class TfrmKorvelMain : public QWidget {
+    Q_OBJECT
+public:
+    TfrmKorvelMain();
+    ~TfrmKorvelMain() override;
+
+    KorvelState& State() { return m_state; }
+    const KorvelState& State() const { return m_state; }
+
+    // The list (Parts of the file list).
+    void FillList(const std::string& filterText, bool withFolders);
+    void UpdateStatusLine();
+    void SortList(int column, bool ascending);
+    void XFilesColumnClick(int column);
+    int RowCount() const;
+    int SelectedCount() const { return m_selectedCount; }
+    // The selected rows in list order, as the preview and the rename batch number them.
+    std::vector<NameAndDate> SelectedRows() const;
+    std::vector<int> SelectedRowIndexes() const;
+    const FileListModel& ListModel() const { return *m_listModel; }
+
+    // The folder tree. Pointing it at a folder selects that folder's node, which runs
+    // XTreeChange at once; false when the tree cannot show the path.
+    bool SetTreePath(const std::string& path);
+    std::string TreePath() const;
+    void XTreeChange();
+
+    // Selection and list commands.
+    void XFilesSelectItem();
+    void XFilesClick();
+    void XFilesKeyPress();
+    void XFilesDblClick();
+    enum class OpenBy { Enter, DoubleClick };
+    void OpenRow(OpenBy by);
+    void popXFilesPopup();
+    void actAlleAuswaehlenExecute();
+    void actEigenschaftenExecute();
+    void ShowPropertiesDialog(const std::string& path);
+    void sbPfadClick();
+
+    // Filter and folder toggle.
+    void editFilterMaskeButtonClick();
+    void editFilterMaskeKeyPress();
+    void editFilterMaskeChange();
+    void sbFilterMaskeLoeschenClick();
+    void actFilterLoeschenExecute();
+    void actOrdnerEinAusExecute();
+    void SetFolderToggleLook(bool shown);
+
+    // The rename panel and the preview.
+    RenameSettings CurrentRenameSettings() const;
+    void RefreshPreview();
+    void editMaskeChange();
+    void editMaskeEnter();
+    void editMaskeButtonClick();
+    void sbNumEinfClick();
+    void sbOrgNameEinfClick();
+    void sbDateiDatumEinfClick();
+    void sbNumEntfClick();
+    void sbOrgNameEntfClick();
+    void sbDateiDatumEntfClick();
+    void editDateiendungChange();
+    void seStartnummerChange();
+    void cbDatumsFormatChange();
+    void editSucheChange();
+    void editSucheButtonClick();
+    void editErsetzeChange();
+    void editErsetzeButtonClick();
+    void seErsetzeVonPosChange();
+    void seErsetzeBisPosChange();
+    void editTeilErsetzenChange();
+    void editTeilErsetzenButtonClick();
+    void seVerschiebeVonPosChange();
+    void seVerschiebeBisPosChange();
+
+    // The window's commands and the idle-time enable rules.
+    void ActionListUpdate();
+    void actUmbenennenExecute();
+    void actZuruecknehmenExecute();
+    void actProgramminfoExecute();
+    void actHilfeExecute();
+    void actBeendenExecute();
+    void OpenHelp(const QString& keyword);
+
+    // Test seams: what the properties command shows for a path.
+    using PropertiesHandler = std::function<void(const std::string& path)>;
+    void SetPropertiesHandler(PropertiesHandler handler) { m_propertiesHandler = std::move(handler); }
+
+    const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // Building the window.
+    void CreateActions();
+    QAction* CreateAction(const char* name, const QString& caption, const QString& hint,
+                          const QKeySequence& shortcut, int image);
+    void CreateMenus();
+    QWidget* CreateTopBar();
+    QWidget* CreateTree();
+    QWidget* CreateListArea();
+    QWidget* CreateStatusBar();
+    QWidget* CreateRightPanel();
+    QWidget* CreateMaskGroup();
+    QWidget* CreateOriginalNameGroup();
+    QWidget* CreateNumberingGroup();
+    QWidget* CreateFileDateGroup();
+    QWidget* CreateSearchReplaceGroup();
+    QWidget* CreateRangeGroup();
+    QWidget* CreateMoveGroup();
+    QWidget* CreatePreviewGroup();
+    QWidget* CreateBottomRow();
+    void LayOutWindow();
+    void SetKeyboardOrder();
+    void ConnectHandlers();
+    void ConnectListHandlers();
+    void ConnectPanelHandlers();
+
+    QFrame* CreateGroupPanel(const char* name);
+    QLabel* CreateLabel(const char* name, const QString& caption, QWidget* parent);
+    QLineEdit* CreateButtonEdit(const char* name, const QString& buttonHint, int image);
+    QSpinBox* CreateSpinEdit(const char* name, int minimum, int maximum, int value);
+    QToolButton* CreateSpeedButton(const char* name, QWidget* parent);
+    QToolButton* CreateInsertButton(const char* name, const QString& caption, int image, QWidget* parent);
+    QToolButton* CreateRemoveButton(const char* name, QWidget* parent);
+
+    // List helpers.
+    void OnSelectionChanged();
+    int CountSelectedRows() const;
+    void SetCaptionsFor(int column, bool ascending);
+    void ChangeFolderFromTree(const std::string& treePath);
+    void PointTreeBackAtCurrentFolder();
+    void EnterFolderRow(const std::string& name, OpenBy by);
+    void ShowFileManagerError(const ShellResult& result);
+    void ShowOwnPropertiesWindow(const std::string& path);
+
+    // Panel helpers.
+    void InsertPlaceholder(const QString& placeholder);
+    void RemovePlaceholder(const QString& placeholder);
+
+    void StartInRootFolder();
+
+    KorvelState m_state;
+    std::vector<QIcon> m_imageListBtn;
+    std::unique_ptr<MenuStyle> m_menuStyle;
+    std::unique_ptr<TreeLineStyle> m_treeStyle;
+    PropertiesHandler m_propertiesHandler;
+    int m_selectedCount = 0;
+    bool m_started = false;
+
+    // Actions.
+    QAction* actUmbenennen = nullptr;
+    QAction* actAlleAuswaehlen = nullptr;
+    QAction* actZuruecknehmen = nullptr;
+    QAction* actBeenden = nullptr;
+    QAction* actProgramminfo = nullptr;
+    QAction* actHilfe = nullptr;
+    QAction* actOrdnerEinAus = nullptr;
+    QAction* actEigenschaften = nullptr;
+    QAction* actFilterLoeschen = nullptr;
+
+    // Menus.
+    QMenu* popMenu = nullptr;
+    QMenu* popXFiles = nullptr;
+    QAction* popXFilesItemEigenschaften = nullptr;
+
+    // Top bar.
+    QWidget* pnlTop = nullptr;
+    QToolButton* sbPfad = nullptr;
+    QLabel* lblPfad = nullptr;
+    QLabel* lblSuchMaske = nullptr;
+    QLineEdit* editFilterMaske = nullptr;
+    QAction* editFilterMaskeButton = nullptr;
+    QToolButton* sbFilterMaskeLoeschen = nullptr;
+    QToolBar* tbarMenu = nullptr;
+    QToolButton* tbarMenuBtnMenu = nullptr;
+
+    // Tree, list and status bar.
+    QSplitter* Splitter = nullptr;
+    QTreeView* XTree = nullptr;
+    QFileSystemModel* m_treeModel = nullptr;
+    FileListView* XFiles = nullptr;
+    FileListModel* m_listModel = nullptr;
+    QWidget* pnlStatus = nullptr;
+    QToolButton* sbtnStatusOrdnerEinAus = nullptr;
+    QToolButton* sbtnAlleAuswaehlen = nullptr;
+    QLabel* lblStatusElemente = nullptr;
+    QLabel* lblStatusElementeAusgewaehlt = nullptr;
+
+    // Rename panel.
+    QWidget* pnlRechts = nullptr;
+    QLineEdit* editMaske = nullptr;
+    QAction* editMaskeButton = nullptr;
+    QToolButton* sbOrgNameEinf = nullptr;
+    QToolButton* sbOrgNameEntf = nullptr;
+    QLineEdit* editDateiendung = nullptr;
+    QToolButton* sbNumEinf = nullptr;
+    QToolButton* sbNumEntf = nullptr;
+    QSpinBox* seStartnummer = nullptr;
+    QToolButton* sbDateiDatumEinf = nullptr;
+    QToolButton* sbDateiDatumEntf = nullptr;
+    QComboBox* cbDatumsFormat = nullptr;
+    QLineEdit* editSuche = nullptr;
+    QAction* editSucheButton = nullptr;
+    QLineEdit* editErsetze = nullptr;
+    QAction* editErsetzeButton = nullptr;
+    QSpinBox* seErsetzeVonPos = nullptr;
+    QSpinBox* seErsetzeBisPos = nullptr;
+    QLineEdit* editTeilErsetzen = nullptr;
+    QAction* editTeilErsetzenButton = nullptr;
+    QSpinBox* seVerschiebeVonPos = nullptr;
+    QSpinBox* seVerschiebeBisPos = nullptr;
+    QSpinBox* seVerschiebeNachPos = nullptr;
+    QToolButton* sbVerschiebePosLoeschen = nullptr;
+    PreviewView* memVorschau = nullptr;
+    QWidget* pnlUnten = nullptr;
+    QPushButton* bbUmbenennen = nullptr;
+    QPushButton* bbZurueknehmen = nullptr;
+    QPushButton* bbBeenden = nullptr;
+};
+
+}  // namespace korvel

@@ -1,0 +1,532 @@
+#include "window/KorvelMain.h"
+
+#include "engine/NameComposition.h"
+#include "window/ActionBinding.h"
+#include "window/ButtonImages.h"
+#include "window/FileListModel.h"
+#include "window/FileListView.h"
+#include "window/MenuStyle.h"
+#include "window/PreviewView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileSystemModel>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace korvel {
+
+namespace {
+
+// Design sizes of the window, in device-independent pixels.
+constexpr int TopBarHeight = 36;
+constexpr int TreeWidth = 250;
+constexpr int SplitterWidth = 2;
+constexpr int RightPanelWidth = 370;
+constexpr int StatusBarHeight = 28;
+constexpr int SmallButtonSize = 24;
+constexpr int StatusButtonSize = 26;
+constexpr int PathLabelMaxWidth = 605;
+constexpr int FilterEditWidth = 134;
+constexpr int ExtensionEditWidth = 40;
+constexpr int ColumnWidths[ColumnCount] = {200, 80, 120, 120};
+
+QHBoxLayout* RowLayout(QWidget* parent, int margin = 0)
+{
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(4);
+    return layout;
+}
+
+QFrame* SeparatorLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    return line;
+}
+
+}  // namespace
+
+QLabel* TfrmKorvelMain::CreateLabel(const char* name, const QString& caption, QWidget* parent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QFrame* TfrmKorvelMain::CreateGroupPanel(const char* name)
+{
+    auto* panel = new QFrame(pnlRechts);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    QPalette colors = panel->palette();
+    colors.setColor(QPalette::Window, Qt::white);
+    panel->setPalette(colors);
+    return panel;
+}
+
+QLineEdit* TfrmKorvelMain::CreateButtonEdit(const char* name, const QString& buttonHint, int image)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(QString::fromLatin1(name));
+    auto* button = new QAction(m_imageListBtn[static_cast<std::size_t>(image)], buttonHint, edit);
+    button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
+    button->setToolTip(buttonHint);
+    edit->addAction(button, QLineEdit::TrailingPosition);
+    return edit;
+}
+
+QSpinBox* TfrmKorvelMain::CreateSpinEdit(const char* name, int minimum, int maximum, int value)
+{
+    auto* spin = new QSpinBox(this);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setRange(minimum, maximum);
+    spin->setValue(value);
+    return spin;
+}
+
+QToolButton* TfrmKorvelMain::CreateSpeedButton(const char* name, QWidget* parent)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+QToolButton* TfrmKorvelMain::CreateInsertButton(const char* name, const QString& caption, int image,
+                                                QWidget* parent)
+{
+    QToolButton* button = CreateSpeedButton(name, parent);
+    button->setText(caption);
+    button->setIcon(m_imageListBtn[static_cast<std::size_t>(image)]);
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    // The picture stands right of the caption.
+    button->setLayoutDirection(Qt::RightToLeft);
+    return button;
+}
+
+QToolButton* TfrmKorvelMain::CreateRemoveButton(const char* name, QWidget* parent)
+{
+    QToolButton* button = CreateSpeedButton(name, parent);
+    button->setIcon(m_imageListBtn[ImageClear]);
+    button->setToolTip(QStringLiteral("aus Maske löschen"));
+    return button;
+}
+
+QWidget* TfrmKorvelMain::CreateTopBar()
+{
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    pnlTop->setFixedHeight(TopBarHeight);
+    QHBoxLayout* row = RowLayout(pnlTop);
+    row->setContentsMargins(6, 0, 4, 0);
+
+    sbPfad = CreateSpeedButton("sbPfad", pnlTop);
+    sbPfad->setFixedSize(SmallButtonSize, SmallButtonSize);
+    sbPfad->setIcon(m_imageListBtn[ImageOpenFolder]);
+    sbPfad->setToolTip(QStringLiteral("Pfad im Explorer öffnen"));
+
+    lblPfad = CreateLabel("lblPfad", QStringLiteral("lblPfad"), pnlTop);
+    lblPfad->setMaximumWidth(PathLabelMaxWidth);
+    lblPfad->setMinimumWidth(0);
+    lblPfad->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    lblSuchMaske = CreateLabel("lblSuchMaske", QStringLiteral("Filter"), pnlTop);
+    lblSuchMaske->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    editFilterMaske = CreateButtonEdit("editFilterMaske", QStringLiteral("Filter anwenden"), ImageApplyFilter);
+    editFilterMaske->setParent(pnlTop);
+    editFilterMaske->setFixedWidth(FilterEditWidth);
+    editFilterMaskeButton = editFilterMaske->findChild<QAction*>(QStringLiteral("editFilterMaskeButton"));
+    lblSuchMaske->setBuddy(editFilterMaske);
+
+    sbFilterMaskeLoeschen = CreateSpeedButton("sbFilterMaskeLoeschen", pnlTop);
+    sbFilterMaskeLoeschen->setFixedSize(SmallButtonSize, SmallButtonSize);
+    BindButtonToAction(sbFilterMaskeLoeschen, actFilterLoeschen, {.showCaption = false, .followEnabled = false},
+                       [this] { sbFilterMaskeLoeschenClick(); });
+
+    tbarMenu = new QToolBar(pnlTop);
+    tbarMenu->setObjectName(QStringLiteral("tbarMenu"));
+    tbarMenu->setIconSize(QSize(16, 16));
+    tbarMenuBtnMenu = new QToolButton(tbarMenu);
+    tbarMenuBtnMenu->setObjectName(QStringLiteral("tbarMenuBtnMenu"));
+    tbarMenuBtnMenu->setFixedSize(SmallButtonSize, SmallButtonSize);
+    tbarMenuBtnMenu->setIcon(m_imageListBtn[ImageMenu]);
+    tbarMenuBtnMenu->setAutoRaise(true);
+    tbarMenuBtnMenu->setMenu(popMenu);
+    tbarMenuBtnMenu->setPopupMode(QToolButton::InstantPopup);
+    tbarMenuBtnMenu->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0; }"));
+    tbarMenu->addWidget(tbarMenuBtnMenu);
+
+    row->addWidget(sbPfad);
+    row->addWidget(lblPfad, 1);
+    row->addWidget(lblSuchMaske);
+    row->addWidget(editFilterMaske);
+    row->addWidget(sbFilterMaskeLoeschen);
+    row->addWidget(tbarMenu);
+    return pnlTop;
+}
+
+QWidget* TfrmKorvelMain::CreateTree()
+{
+    m_treeModel = new QFileSystemModel(this);
+    m_treeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+    m_treeModel->setReadOnly(true);
+    // Nodes keep what they read, like a tree that reads a folder when it is opened;
+    // a folder vanishing outside must not move the tree's selection by itself.
+    m_treeModel->setOption(QFileSystemModel::DontWatchForChanges);
+    m_treeModel->setRootPath(QStringLiteral("/"));
+
+    XTree = new QTreeView(this);
+    XTree->setObjectName(QStringLiteral("XTree"));
+    XTree->setStyle(m_treeStyle.get());
+    XTree->setModel(m_treeModel);
+    for (int column = 1; column < m_treeModel->columnCount(); ++column)
+        XTree->hideColumn(column);
+    XTree->setHeaderHidden(true);
+    XTree->setSortingEnabled(true);
+    XTree->sortByColumn(0, Qt::AscendingOrder);
+    XTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    XTree->setSelectionMode(QAbstractItemView::SingleSelection);
+    XTree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    XTree->setUniformRowHeights(true);
+    XTree->setAnimated(false);
+    XTree->setRootIsDecorated(true);
+    // The selected node is marked only while the tree has the focus.
+    QPalette colors = XTree->palette();
+    colors.setColor(QPalette::Inactive, QPalette::Highlight, colors.color(QPalette::Inactive, QPalette::Base));
+    colors.setColor(QPalette::Inactive, QPalette::HighlightedText, colors.color(QPalette::Inactive, QPalette::Text));
+    XTree->setPalette(colors);
+    return XTree;
+}
+
+QWidget* TfrmKorvelMain::CreateStatusBar()
+{
+    pnlStatus = new QWidget(this);
+    pnlStatus->setObjectName(QStringLiteral("pnlStatus"));
+    pnlStatus->setFixedHeight(StatusBarHeight);
+    QHBoxLayout* row = RowLayout(pnlStatus);
+    row->setContentsMargins(2, 1, 2, 1);
+
+    sbtnStatusOrdnerEinAus = CreateSpeedButton("sbtnStatusOrdnerEinAus", pnlStatus);
+    sbtnStatusOrdnerEinAus->setFixedSize(StatusButtonSize, StatusButtonSize);
+    BindButtonToAction(sbtnStatusOrdnerEinAus, actOrdnerEinAus, {.showCaption = false});
+    sbtnAlleAuswaehlen = CreateSpeedButton("sbtnAlleAuswaehlen", pnlStatus);
+    sbtnAlleAuswaehlen->setFixedSize(StatusButtonSize, StatusButtonSize);
+    BindButtonToAction(sbtnAlleAuswaehlen, actAlleAuswaehlen, {.showCaption = false});
+
+    lblStatusElemente = CreateLabel("lblStatusElemente", QStringLiteral("Elemente"), pnlStatus);
+    lblStatusElemente->setMinimumWidth(110);
+    lblStatusElementeAusgewaehlt =
+        CreateLabel("lblStatusElementeAusgewaehlt", QStringLiteral("Elemente ausgewählt"), pnlStatus);
+
+    row->addWidget(sbtnStatusOrdnerEinAus);
+    row->addWidget(sbtnAlleAuswaehlen);
+    row->addWidget(SeparatorLine(pnlStatus));
+    row->addWidget(lblStatusElemente);
+    row->addWidget(SeparatorLine(pnlStatus));
+    row->addWidget(lblStatusElementeAusgewaehlt);
+    row->addStretch(1);
+    return pnlStatus;
+}
+
+QWidget* TfrmKorvelMain::CreateListArea()
+{
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pnlListe"));
+    auto* column = new QVBoxLayout(area);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_listModel = new FileListModel(this);
+    XFiles = new FileListView(area);
+    XFiles->setObjectName(QStringLiteral("XFiles"));
+    XFiles->setModel(m_listModel);
+    XFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (int index = 0; index < ColumnCount; ++index)
+        XFiles->header()->resizeSection(index, ColumnWidths[index]);
+
+    column->addWidget(XFiles, 1);
+    column->addWidget(CreateStatusBar());
+    return area;
+}
+
+QWidget* TfrmKorvelMain::CreateMaskGroup()
+{
+    auto* group = new QWidget(pnlRechts);
+    group->setObjectName(QStringLiteral("pnlMaske"));
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    editMaske = CreateButtonEdit("editMaske", {}, ImageClear);
+    editMaske->setParent(group);
+    editMaskeButton = editMaske->findChild<QAction*>(QStringLiteral("editMaskeButton"));
+    QLabel* label = CreateLabel("lblMaske", QStringLiteral("Maske"), group);
+    label->setBuddy(editMaske);
+    column->addWidget(label);
+    column->addWidget(editMaske);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateOriginalNameGroup()
+{
+    QFrame* group = CreateGroupPanel("pnlOriginalname");
+    QHBoxLayout* row = RowLayout(group, 4);
+    sbOrgNameEinf = CreateInsertButton("sbOrgNameEinf", QStringLiteral("Originalname"), ImageOriginalName, group);
+    sbOrgNameEntf = CreateRemoveButton("sbOrgNameEntf", group);
+    editDateiendung = new QLineEdit(group);
+    editDateiendung->setObjectName(QStringLiteral("editDateiendung"));
+    editDateiendung->setFixedWidth(ExtensionEditWidth);
+    QLabel* label = CreateLabel("lblDateiendung", QStringLiteral("Endung ändern in:"), group);
+    label->setBuddy(editDateiendung);
+    row->addWidget(sbOrgNameEinf);
+    row->addWidget(sbOrgNameEntf);
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addWidget(editDateiendung);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateNumberingGroup()
+{
+    QFrame* group = CreateGroupPanel("pnlNummerierung");
+    QHBoxLayout* row = RowLayout(group, 4);
+    sbNumEinf = CreateInsertButton("sbNumEinf", QStringLiteral("Nummerierung"), ImageNumbering, group);
+    sbNumEntf = CreateRemoveButton("sbNumEntf", group);
+    seStartnummer = CreateSpinEdit("seStartnummer", 0, 999999, 1);
+    seStartnummer->setParent(group);
+    seStartnummer->setAlignment(Qt::AlignRight);
+    seStartnummer->setMinimumWidth(80);
+    QLabel* label = CreateLabel("lblStartnummer", QStringLiteral("beginnen bei:"), group);
+    label->setBuddy(seStartnummer);
+    row->addWidget(sbNumEinf);
+    row->addWidget(sbNumEntf);
+    row->addStretch(1);
+    row->addWidget(label);
+    row->addWidget(seStartnummer);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateFileDateGroup()
+{
+    QFrame* group = CreateGroupPanel("pnlDateidatum");
+    QHBoxLayout* row = RowLayout(group, 4);
+    sbDateiDatumEinf = CreateInsertButton("sbDateiDatumEinf", QStringLiteral("Dateidatum"), ImageFileDate, group);
+    sbDateiDatumEntf = CreateRemoveButton("sbDateiDatumEntf", group);
+    cbDatumsFormat = new QComboBox(group);
+    cbDatumsFormat->setObjectName(QStringLiteral("cbDatumsFormat"));
+    cbDatumsFormat->setEditable(false);
+    for (const DateFormat& format : DateFormats)
+        cbDatumsFormat->addItem(QString::fromUtf8(format.displayText.data(),
+                                                  static_cast<qsizetype>(format.displayText.size())));
+    cbDatumsFormat->setCurrentIndex(m_state.dateFormatChoice);
+    cbDatumsFormat->setMinimumWidth(160);
+    row->addWidget(sbDateiDatumEinf);
+    row->addWidget(sbDateiDatumEntf);
+    row->addStretch(1);
+    row->addWidget(cbDatumsFormat);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateSearchReplaceGroup()
+{
+    QFrame* group = CreateGroupPanel("pnlSuchErsetz");
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setSpacing(4);
+    editSuche = CreateButtonEdit("editSuche", {}, ImageClear);
+    editSuche->setParent(group);
+    editSucheButton = editSuche->findChild<QAction*>(QStringLiteral("editSucheButton"));
+    editErsetze = CreateButtonEdit("editErsetze", {}, ImageClear);
+    editErsetze->setParent(group);
+    editErsetzeButton = editErsetze->findChild<QAction*>(QStringLiteral("editErsetzeButton"));
+    QLabel* search = CreateLabel("lblSuche", QStringLiteral("In Dateinamen suchen nach:"), group);
+    search->setBuddy(editSuche);
+    QLabel* replace = CreateLabel("lblErsetze", QStringLiteral("und ersetzen durch:"), group);
+    replace->setBuddy(editErsetze);
+    grid->addWidget(search, 0, 0);
+    grid->addWidget(editSuche, 1, 0);
+    grid->addWidget(replace, 2, 0);
+    grid->addWidget(editErsetze, 3, 0);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateRangeGroup()
+{
+    QFrame* group = CreateGroupPanel("pnlVonBis");
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setSpacing(4);
+    seErsetzeVonPos = CreateSpinEdit("seErsetzeVonPos", 0, 9999, 0);
+    seErsetzeVonPos->setParent(group);
+    seErsetzeBisPos = CreateSpinEdit("seErsetzeBisPos", 0, 9999, 0);
+    seErsetzeBisPos->setParent(group);
+    editTeilErsetzen = CreateButtonEdit("editTeilErsetzen", {}, ImageClear);
+    editTeilErsetzen->setParent(group);
+    editTeilErsetzenButton = editTeilErsetzen->findChild<QAction*>(QStringLiteral("editTeilErsetzenButton"));
+    QLabel* from = CreateLabel("lblErsetzeVonPos", QStringLiteral("von Pos:"), group);
+    from->setBuddy(seErsetzeVonPos);
+    QLabel* to = CreateLabel("lblErsetzeBisPos", QStringLiteral("bis Pos:"), group);
+    to->setBuddy(seErsetzeBisPos);
+    QLabel* text = CreateLabel("lblTeilErsetzen", QStringLiteral("ersetzen durch:"), group);
+    text->setBuddy(editTeilErsetzen);
+    grid->addWidget(from, 0, 0);
+    grid->addWidget(seErsetzeVonPos, 0, 1);
+    grid->addWidget(to, 0, 2);
+    grid->addWidget(seErsetzeBisPos, 0, 3);
+    grid->addWidget(text, 1, 0);
+    grid->addWidget(editTeilErsetzen, 1, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateMoveGroup()
+{
+    QFrame* group = CreateGroupPanel("pnlVonBisVerschieben");
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setSpacing(4);
+    seVerschiebeVonPos = CreateSpinEdit("seVerschiebeVonPos", 0, 9999, 0);
+    seVerschiebeVonPos->setParent(group);
+    seVerschiebeBisPos = CreateSpinEdit("seVerschiebeBisPos", 0, 9999, 0);
+    seVerschiebeBisPos->setParent(group);
+    seVerschiebeNachPos = CreateSpinEdit("seVerschiebeNachPos", 1, 9999, 1);
+    seVerschiebeNachPos->setParent(group);
+    sbVerschiebePosLoeschen = CreateSpeedButton("sbVerschiebePosLoeschen", group);
+    sbVerschiebePosLoeschen->setFixedSize(SmallButtonSize, SmallButtonSize);
+    BindButtonToAction(sbVerschiebePosLoeschen, actFilterLoeschen,
+                       {.showCaption = false, .showHint = false, .followEnabled = false});
+    QLabel* from = CreateLabel("lblVerschiebeVonPos", QStringLiteral("von Pos:"), group);
+    from->setBuddy(seVerschiebeVonPos);
+    QLabel* to = CreateLabel("lblVerschiebeBisPos", QStringLiteral("bis Pos:"), group);
+    to->setBuddy(seVerschiebeBisPos);
+    QLabel* target = CreateLabel("lblVerschiebeNachPos", QStringLiteral("verschieben nach Pos:"), group);
+    target->setBuddy(seVerschiebeNachPos);
+    grid->addWidget(from, 0, 0);
+    grid->addWidget(seVerschiebeVonPos, 0, 1);
+    grid->addWidget(to, 0, 2);
+    grid->addWidget(seVerschiebeBisPos, 0, 3);
+    grid->addWidget(sbVerschiebePosLoeschen, 0, 4);
+    grid->addWidget(target, 1, 0, 1, 2);
+    grid->addWidget(seVerschiebeNachPos, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreatePreviewGroup()
+{
+    auto* group = new QWidget(pnlRechts);
+    group->setObjectName(QStringLiteral("pnlVorschau"));
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    memVorschau = new PreviewView(group);
+    memVorschau->setObjectName(QStringLiteral("memVorschau"));
+    QLabel* label = CreateLabel("lblVorschau", QStringLiteral("Vorschau"), group);
+    label->setBuddy(memVorschau);
+    column->addWidget(label);
+    column->addWidget(memVorschau, 1);
+    return group;
+}
+
+QWidget* TfrmKorvelMain::CreateBottomRow()
+{
+    pnlUnten = new QWidget(pnlRechts);
+    pnlUnten->setObjectName(QStringLiteral("pnlUnten"));
+    QHBoxLayout* row = RowLayout(pnlUnten);
+    row->setSpacing(6);
+    auto makeButton = [this](const char* name, QAction* action) {
+        auto* button = new QPushButton(pnlUnten);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setAutoDefault(false);
+        BindButtonToAction(button, action, {.showHint = false});
+        return button;
+    };
+    bbUmbenennen = makeButton("bbUmbenennen", actUmbenennen);
+    bbZurueknehmen = makeButton("bbZurueknehmen", actZuruecknehmen);
+    bbBeenden = makeButton("bbBeenden", actBeenden);
+    row->addWidget(bbUmbenennen, 1);
+    row->addWidget(bbZurueknehmen, 1);
+    row->addWidget(bbBeenden, 1);
+    return pnlUnten;
+}
+
+QWidget* TfrmKorvelMain::CreateRightPanel()
+{
+    pnlRechts = new QWidget(this);
+    pnlRechts->setObjectName(QStringLiteral("pnlRechts"));
+    pnlRechts->setFixedWidth(RightPanelWidth);
+    auto* column = new QVBoxLayout(pnlRechts);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->setSpacing(6);
+    column->addWidget(CreateMaskGroup());
+    column->addWidget(CreateOriginalNameGroup());
+    column->addWidget(CreateNumberingGroup());
+    column->addWidget(CreateFileDateGroup());
+    column->addWidget(CreateSearchReplaceGroup());
+    column->addWidget(CreateRangeGroup());
+    column->addWidget(CreateMoveGroup());
+    column->addWidget(CreatePreviewGroup(), 1);
+    column->addWidget(CreateBottomRow());
+    return pnlRechts;
+}
+
+void TfrmKorvelMain::LayOutWindow()
+{
+    auto* left = new QWidget(this);
+    left->setObjectName(QStringLiteral("pnlLinks"));
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->setSpacing(0);
+    leftColumn->addWidget(CreateTopBar());
+
+    Splitter = new QSplitter(Qt::Horizontal, left);
+    Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setHandleWidth(SplitterWidth);
+    Splitter->setChildrenCollapsible(false);
+    Splitter->addWidget(CreateTree());
+    Splitter->addWidget(CreateListArea());
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({TreeWidth, 1000 - RightPanelWidth - TreeWidth - SplitterWidth});
+    leftColumn->addWidget(Splitter, 1);
+
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+    root->addWidget(left, 1);
+    root->addWidget(CreateRightPanel());
+}
+
+void TfrmKorvelMain::SetKeyboardOrder()
+{
+    const std::vector<QWidget*> order = {
+        sbPfad, editFilterMaske, sbFilterMaskeLoeschen, tbarMenuBtnMenu, XTree, XFiles,
+        sbtnStatusOrdnerEinAus, sbtnAlleAuswaehlen, editMaske, sbOrgNameEinf, sbOrgNameEntf, editDateiendung,
+        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, editSuche,
+        editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen, seVerschiebeVonPos,
+        seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen, memVorschau, bbUmbenennen,
+        bbZurueknehmen, bbBeenden};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+}  // namespace korvel

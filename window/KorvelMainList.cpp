@@ -1,0 +1,461 @@
+#include "window/KorvelMain.h"
+
+#include "filelist/FileList.h"
+#include "platform/Shell.h"
+#include "window/ActionBinding.h"
+#include "window/BusyCursor.h"
+#include "window/ButtonImages.h"
+#include "window/FileListModel.h"
+#include "window/FileListView.h"
+#include "window/PreviewView.h"
+#include "window/PropertiesWindow.h"
+#include "window/TaskDialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QTreeView>
+#include <algorithm>
+#include <unordered_set>
+
+namespace korvel {
+
+namespace {
+
+struct RowRun {
+    int first;
+    int last;
+};
+
+// The selected rows as sorted runs without overlaps: the selection model may hold
+// overlapping ranges, and counting or walking them must not see a row twice.
+std::vector<RowRun> SelectedRuns(const QItemSelection& selection)
+{
+    std::vector<RowRun> runs;
+    runs.reserve(static_cast<std::size_t>(selection.size()));
+    for (const QItemSelectionRange& range : selection)
+        if (range.isValid())
+            runs.push_back({range.top(), range.bottom()});
+    std::sort(runs.begin(), runs.end(), [](RowRun a, RowRun b) { return a.first < b.first; });
+    std::vector<RowRun> merged;
+    for (RowRun run : runs) {
+        if (!merged.empty() && run.first <= merged.back().last + 1)
+            merged.back().last = std::max(merged.back().last, run.last);
+        else
+            merged.push_back(run);
+    }
+    return merged;
+}
+
+QItemSelection SelectionOfRows(const QAbstractItemModel& model, const std::vector<bool>& selected)
+{
+    QItemSelection selection;
+    const int lastColumn = model.columnCount() - 1;
+    const int count = static_cast<int>(selected.size());
+    for (int row = 0; row < count;) {
+        if (!selected[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        int last = row;
+        while (last + 1 < count && selected[static_cast<std::size_t>(last + 1)])
+            ++last;
+        selection.select(model.index(row, 0), model.index(last, lastColumn));
+        row = last + 1;
+    }
+    return selection;
+}
+
+std::string WithDelimiter(std::string path)
+{
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string FilterText(const QLineEdit* edit)
+{
+    return edit->text().toStdString();
+}
+
+}  // namespace
+
+// ---- Rows, sort and status line ------------------------------------------------------
+
+int TfrmKorvelMain::RowCount() const
+{
+    return m_listModel->rowCount();
+}
+
+void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
+{
+    BusyCursor busy;
+    m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
+    m_listModel->Clear();
+    m_selectedCount = 0;
+    // Events that are already waiting run once, while the list is empty.
+    QCoreApplication::processEvents();
+    std::vector<FileEntry> rows = ReadFolder(m_state.currentFolder, filterText, withFolders);
+    korvel::SortRows(rows, EffectiveSortColumn(m_state.sortColumn), m_state.sortAscending);
+    m_listModel->SetRows(std::move(rows));
+    m_selectedCount = 0;
+    SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
+    UpdateStatusLine();
+    lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
+}
+
+void TfrmKorvelMain::UpdateStatusLine()
+{
+    lblStatusElemente->setText(QString::fromUtf8(ElementCountText(static_cast<std::size_t>(RowCount()))));
+    lblStatusElementeAusgewaehlt->setText(
+        QString::fromUtf8(SelectedCountText(static_cast<std::size_t>(m_selectedCount))));
+}
+
+void TfrmKorvelMain::SetCaptionsFor(int column, bool ascending)
+{
+    m_listModel->SetCaptions(SortCaptions(FileListModel::PlainCaptions(), column, ascending));
+}
+
+void TfrmKorvelMain::SortList(int column, bool ascending)
+{
+    // Every row keeps its selected mark across the sort. Names are unique within a
+    // folder, so they carry the marks and the focused row through the new order.
+    const bool allSelected = m_selectedCount > 0 && m_selectedCount == RowCount();
+    std::unordered_set<std::string> selectedNames;
+    if (!allSelected)
+        for (int row : SelectedRowIndexes())
+            selectedNames.insert(m_listModel->Row(row).name);
+    const QModelIndex current = XFiles->currentIndex();
+    const std::string currentName = current.isValid() ? m_listModel->Row(current.row()).name : std::string();
+    const int scrollPosition = XFiles->verticalScrollBar()->value();
+
+    m_listModel->SortRows(EffectiveSortColumn(column), ascending);
+    m_selectedCount = 0;
+
+    const auto& rows = m_listModel->Rows();
+    if (current.isValid()) {
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [&](const FileEntry& entry) { return entry.name == currentName; });
+        if (found != rows.end())
+            XFiles->selectionModel()->setCurrentIndex(
+                m_listModel->index(static_cast<int>(found - rows.begin()), 0), QItemSelectionModel::NoUpdate);
+    }
+    if (allSelected) {
+        XFiles->selectAll();
+    } else if (!selectedNames.empty()) {
+        std::vector<bool> selected(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            selected[i] = selectedNames.count(rows[i].name) > 0;
+        XFiles->selectionModel()->select(SelectionOfRows(*m_listModel, selected),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    XFiles->verticalScrollBar()->setValue(scrollPosition);
+    SetCaptionsFor(column, ascending);
+    UpdateStatusLine();
+}
+
+void TfrmKorvelMain::XFilesColumnClick(int column)
+{
+    if (column == m_state.sortColumn) {
+        m_state.sortAscending = !m_state.sortAscending;
+    } else {
+        m_state.sortColumn = column;
+        m_state.sortAscending = true;
+    }
+    SortList(m_state.sortColumn, m_state.sortAscending);
+}
+
+// ---- Selection -----------------------------------------------------------------------
+
+int TfrmKorvelMain::CountSelectedRows() const
+{
+    int count = 0;
+    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
+        count += run.last - run.first + 1;
+    return count;
+}
+
+std::vector<int> TfrmKorvelMain::SelectedRowIndexes() const
+{
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(m_selectedCount));
+    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
+        for (int row = run.first; row <= run.last && row < RowCount(); ++row)
+            rows.push_back(row);
+    return rows;
+}
+
+std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
+{
+    std::vector<NameAndDate> selected;
+    selected.reserve(static_cast<std::size_t>(m_selectedCount));
+    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
+        for (int row = run.first; row <= run.last && row < RowCount(); ++row) {
+            const FileEntry& entry = m_listModel->Row(row);
+            selected.push_back({entry.name, entry.dateText});
+        }
+    return selected;
+}
+
+void TfrmKorvelMain::OnSelectionChanged()
+{
+    m_selectedCount = CountSelectedRows();
+}
+
+void TfrmKorvelMain::XFilesSelectItem()
+{
+    OnSelectionChanged();
+    UpdateStatusLine();
+}
+
+void TfrmKorvelMain::XFilesClick()
+{
+    RefreshPreview();
+}
+
+void TfrmKorvelMain::XFilesKeyPress()
+{
+    OpenRow(OpenBy::Enter);
+}
+
+void TfrmKorvelMain::XFilesDblClick()
+{
+    if (m_selectedCount > 0)
+        OpenRow(OpenBy::DoubleClick);
+}
+
+void TfrmKorvelMain::actAlleAuswaehlenExecute()
+{
+    {
+        BusyCursor busy;
+        XFiles->setFocus();
+        XFiles->selectAll();
+    }
+    RefreshPreview();
+}
+
+void TfrmKorvelMain::popXFilesPopup()
+{
+    popXFilesItemEigenschaften->setEnabled(m_selectedCount > 0);
+}
+
+// ---- Folder tree and folder changes ----------------------------------------------------
+
+bool TfrmKorvelMain::SetTreePath(const std::string& path)
+{
+    // The tree works in QString; a path whose bytes do not survive the round trip
+    // (a name that is not valid UTF-8) cannot be shown in it.
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    QString treePath = QFile::decodeName(bytes);
+    if (QFile::encodeName(treePath) != bytes)
+        return false;
+    while (treePath.size() > 1 && treePath.endsWith(QLatin1Char('/')))
+        treePath.chop(1);
+    const QModelIndex index = m_treeModel->index(treePath);
+    if (!index.isValid())
+        return false;
+    XTree->setCurrentIndex(index);
+    XTree->scrollTo(index);
+    return true;
+}
+
+std::string TfrmKorvelMain::TreePath() const
+{
+    const QModelIndex index = XTree->currentIndex();
+    if (!index.isValid())
+        return {};
+    return QFile::encodeName(m_treeModel->filePath(index)).toStdString();
+}
+
+void TfrmKorvelMain::XTreeChange()
+{
+    ChangeFolderFromTree(TreePath());
+}
+
+void TfrmKorvelMain::ChangeFolderFromTree(const std::string& treePath)
+{
+    actZuruecknehmen->setEnabled(false);
+    const std::string folder = WithDelimiter(treePath);
+    if (FolderExists(folder) && folder != m_state.currentFolder) {
+        m_state.currentFolder = folder;
+        FillList("*", m_state.showFolders);
+        editFilterMaske->clear();
+        RefreshPreview();
+    } else {
+        PointTreeBackAtCurrentFolder();
+        XTree->collapse(XTree->currentIndex());
+        XFiles->setFocus();
+    }
+    memVorschau->Clear();
+    RefreshPreview();
+}
+
+void TfrmKorvelMain::PointTreeBackAtCurrentFolder()
+{
+    if (SetTreePath(m_state.currentFolder))
+        return;
+    // A folder the tree cannot show (its name is not valid UTF-8, or it has gone) keeps
+    // the list; the tree then marks no node, so that any node clicked changes folder.
+    const QSignalBlocker blocker(XTree->selectionModel());
+    XTree->selectionModel()->clear();
+    XTree->viewport()->update();
+}
+
+void TfrmKorvelMain::OpenRow(OpenBy by)
+{
+    if (m_selectedCount == 0)
+        return;
+    const std::vector<RowRun> runs = SelectedRuns(XFiles->selectionModel()->selection());
+    if (runs.empty() || runs.front().first >= RowCount())
+        return;
+    const std::string name = m_listModel->Row(runs.front().first).name;
+    if (FolderExists(m_state.currentFolder + name))
+        EnterFolderRow(name, by);
+    else
+        actEigenschaften->trigger();
+}
+
+void TfrmKorvelMain::EnterFolderRow(const std::string& name, OpenBy by)
+{
+    m_state.currentFolder += name;
+    // A folder whose name the tree cannot show is entered the way the tree would.
+    auto pointTree = [this] {
+        if (!SetTreePath(m_state.currentFolder)) {
+            PointTreeBackAtCurrentFolder();
+            ChangeFolderFromTree(m_state.currentFolder);
+        }
+    };
+    if (by == OpenBy::Enter) {
+        pointTree();
+        editFilterMaske->clear();
+    } else {
+        editFilterMaske->clear();
+        pointTree();
+    }
+    FillList("*", true);
+}
+
+// ---- Properties and file manager -------------------------------------------------------
+
+void TfrmKorvelMain::actEigenschaftenExecute()
+{
+    const std::vector<RowRun> runs = SelectedRuns(XFiles->selectionModel()->selection());
+    if (runs.empty() || runs.front().first >= RowCount())
+        return;
+    ShowPropertiesDialog(m_state.currentFolder + m_listModel->Row(runs.front().first).name);
+}
+
+void TfrmKorvelMain::ShowPropertiesDialog(const std::string& path)
+{
+    if (m_propertiesHandler) {
+        m_propertiesHandler(path);
+        return;
+    }
+    if (!ShowItemPropertiesInFileManager(path))
+        ShowOwnPropertiesWindow(path);
+}
+
+void TfrmKorvelMain::ShowOwnPropertiesWindow(const std::string& path)
+{
+    auto* window = new PropertiesWindow(path, this);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+void TfrmKorvelMain::sbPfadClick()
+{
+    if (!FolderExists(m_state.currentFolder))
+        return;
+    const ShellResult result = OpenFolderInFileManager(m_state.currentFolder);
+    if (!result.ok())
+        ShowFileManagerError(result);
+}
+
+void TfrmKorvelMain::ShowFileManagerError(const ShellResult& result)
+{
+    TaskDialogSetup setup = TaskDialog::Refusal(
+        QStringLiteral("Der Dateimanager konnte nicht gestartet werden.\r\rBefehl: %1\rFehlercode: %2 (%3)")
+            .arg(QString::fromUtf8(result.command))
+            .arg(result.errorCode)
+            .arg(QString::fromLocal8Bit(std::strerror(result.errorCode))));
+    TaskDialog::Show(this, setup);
+}
+
+// ---- Filter and folder toggle ----------------------------------------------------------
+
+void TfrmKorvelMain::editFilterMaskeButtonClick()
+{
+    FillList(FilterText(editFilterMaske), m_state.showFolders);
+    RefreshPreview();
+}
+
+void TfrmKorvelMain::editFilterMaskeKeyPress()
+{
+    editFilterMaskeButtonClick();
+}
+
+void TfrmKorvelMain::editFilterMaskeChange()
+{
+    if (editFilterMaske->text().isEmpty())
+        editFilterMaskeButtonClick();
+}
+
+void TfrmKorvelMain::sbFilterMaskeLoeschenClick()
+{
+    editFilterMaske->clear();
+    editFilterMaske->setFocus();
+}
+
+void TfrmKorvelMain::actOrdnerEinAusExecute()
+{
+    m_state.showFolders = !m_state.showFolders;
+    FillList(FilterText(editFilterMaske), m_state.showFolders);
+    SetFolderToggleLook(m_state.showFolders);
+}
+
+void TfrmKorvelMain::SetFolderToggleLook(bool shown)
+{
+    const QString caption = shown ? QStringLiteral("Ordner ausblenden") : QStringLiteral("Ordner anzeigen");
+    const int image = shown ? ImageFoldersShown : ImageFoldersHidden;
+    actOrdnerEinAus->setText(caption);
+    SetActionHint(actOrdnerEinAus, caption);
+    actOrdnerEinAus->setProperty("imageIndex", image);
+    actOrdnerEinAus->setIcon(m_imageListBtn[static_cast<std::size_t>(image)]);
+}
+
+// ---- Wiring ----------------------------------------------------------------------------
+
+void TfrmKorvelMain::ConnectListHandlers()
+{
+    connect(XFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &TfrmKorvelMain::XFilesSelectItem);
+    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] { m_selectedCount = 0; });
+    connect(XFiles, &FileListView::clickedAnywhere, this, &TfrmKorvelMain::XFilesClick);
+    connect(XFiles, &FileListView::doubleClickedAnywhere, this, &TfrmKorvelMain::XFilesDblClick);
+    connect(XFiles, &FileListView::enterPressed, this, &TfrmKorvelMain::XFilesKeyPress);
+    connect(XFiles->header(), &QHeaderView::sectionClicked, this, &TfrmKorvelMain::XFilesColumnClick);
+    connect(XFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        popXFilesPopup();
+        popXFiles->popup(XFiles->viewport()->mapToGlobal(position));
+    });
+    connect(XTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmKorvelMain::XTreeChange);
+    connect(sbPfad, &QToolButton::clicked, this, &TfrmKorvelMain::sbPfadClick);
+    connect(editFilterMaskeButton, &QAction::triggered, this, &TfrmKorvelMain::editFilterMaskeButtonClick);
+    connect(editFilterMaske, &QLineEdit::textChanged, this, &TfrmKorvelMain::editFilterMaskeChange);
+}
+
+void TfrmKorvelMain::ConnectHandlers()
+{
+    ConnectListHandlers();
+    ConnectPanelHandlers();
+}
+
+}  // namespace korvel

@@ -1,0 +1,145 @@
+#include "window/TaskDialog.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace korvel {
+
+namespace {
+
+TaskDialog::Responder& CurrentResponder()
+{
+    static TaskDialog::Responder responder;
+    return responder;
+}
+
+TaskDialogSetup& LastShown()
+{
+    static TaskDialogSetup setup;
+    return setup;
+}
+
+int& Counter()
+{
+    static int count = 0;
+    return count;
+}
+
+QMessageBox::Icon BoxIcon(TaskDialogIcon icon)
+{
+    switch (icon) {
+    case TaskDialogIcon::Information:
+        return QMessageBox::Information;
+    case TaskDialogIcon::Warning:
+        return QMessageBox::Warning;
+    case TaskDialogIcon::Error:
+        return QMessageBox::Critical;
+    case TaskDialogIcon::Question:
+        return QMessageBox::Question;
+    default:
+        return QMessageBox::NoIcon;
+    }
+}
+
+constexpr std::pair<TaskDialogButton, QMessageBox::StandardButton> ButtonPairs[] = {
+    {TaskButtonOk, QMessageBox::Ok},
+    {TaskButtonYes, QMessageBox::Yes},
+    {TaskButtonNo, QMessageBox::No},
+    {TaskButtonCancel, QMessageBox::Cancel},
+};
+
+QMessageBox::StandardButtons BoxButtons(int buttons)
+{
+    QMessageBox::StandardButtons result;
+    for (auto [ours, theirs] : ButtonPairs)
+        if (buttons & ours)
+            result |= theirs;
+    return result;
+}
+
+TaskDialogButton FromBoxButton(int clicked)
+{
+    for (auto [ours, theirs] : ButtonPairs)
+        if (clicked == theirs)
+            return ours;
+    return TaskButtonCancel;
+}
+
+// Names and paths may look like markup; the box must show them as they are.
+void ShowLabelsAsPlainText(QMessageBox& box)
+{
+    for (QLabel* label : box.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
+}
+
+}  // namespace
+
+QString TaskDialog::DisplayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+TaskDialogSetup TaskDialog::Refusal(const QString& text)
+{
+    TaskDialogSetup setup;
+    setup.title = QStringLiteral("Achtung");
+    setup.heading = QStringLiteral("Achtung");
+    setup.text = text;
+    setup.icon = TaskDialogIcon::Error;
+    setup.buttons = TaskButtonOk;
+    setup.defaultButton = TaskButtonOk;
+    return setup;
+}
+
+void TaskDialog::SetResponder(Responder responder)
+{
+    CurrentResponder() = std::move(responder);
+}
+
+const TaskDialogSetup& TaskDialog::LastSetup()
+{
+    return LastShown();
+}
+
+int TaskDialog::ShowCount()
+{
+    return Counter();
+}
+
+TaskDialogButton TaskDialog::Show(QWidget* parent, const TaskDialogSetup& setup)
+{
+    LastShown() = setup;
+    ++Counter();
+    if (CurrentResponder())
+        return CurrentResponder()(setup);
+    return ShowMessageBox(parent, setup);
+}
+
+TaskDialogButton TaskDialog::ShowMessageBox(QWidget* parent, const TaskDialogSetup& setup)
+{
+    QMessageBox box(parent);
+    box.setWindowTitle(setup.title);
+    box.setIcon(BoxIcon(setup.icon));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(DisplayText(setup.heading));
+    box.setInformativeText(DisplayText(setup.text));
+    box.setStandardButtons(BoxButtons(setup.buttons));
+    const auto defaultButton = static_cast<QMessageBox::StandardButton>(BoxButtons(setup.defaultButton).toInt());
+    if (auto* button = qobject_cast<QPushButton*>(box.button(defaultButton)))
+        box.setDefaultButton(button);
+    ShowLabelsAsPlainText(box);
+    if (QLabel* heading = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        QFont font = heading->font();
+        font.setBold(true);
+        heading->setFont(font);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    return clicked ? FromBoxButton(box.standardButton(clicked)) : TaskButtonCancel;
+}
+
+}  // namespace korvel

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace korvel {
+
+enum class TaskDialogIcon { None, Information, Warning, Error, Question };
+
+enum TaskDialogButton : int {
+    TaskButtonNone = 0,
+    TaskButtonOk = 1,
+    TaskButtonYes = 2,
+    TaskButtonNo = 4,
+    TaskButtonCancel = 8,  // also the result of a dismissal without a choice
+};
+
+// Everything a message shows; set afresh for every showing so nothing carries over.
+struct TaskDialogSetup {
+    QString title;
+    QString heading;
+    QString text;  // a carriage return is a line break
+    TaskDialogIcon icon = TaskDialogIcon::None;
+    int buttons = TaskButtonOk;
+    TaskDialogButton defaultButton = TaskButtonOk;
+};
+
+// The one message box of the program. Tests install a responder that answers in place
+// of a person and read back what would have been shown.
+class TaskDialog {
+public:
+    using Responder = std::function<TaskDialogButton(const TaskDialogSetup&)>;
+
+    static TaskDialogButton Show(QWidget* parent, const TaskDialogSetup& setup);
+
+    static void SetResponder(Responder responder);
+    static const TaskDialogSetup& LastSetup();
+    static int ShowCount();
+
+    // The text as the message box shows it: carriage returns become line breaks.
+    static QString DisplayText(const QString& text);
+
+    // A refusal of user input: title and heading "Achtung", the error icon, OK.
+    static TaskDialogSetup Refusal(const QString& text);
+
+private:
+    static TaskDialogButton ShowMessageBox(QWidget* parent, const TaskDialogSetup& setup);
+};
+
+}  // namespace korvel
