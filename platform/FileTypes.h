@@ -12,8 +12,12 @@ struct FileTypeInfo {
     int iconIndex = -1;    // one index per MIME type, for FileTypeIcon
 };
 
-// Looked up once per type and cached for the life of the process.
+// Looked up once per type and cached for the life of the process; names that share the
+// part that decides their type share one lookup. For the user-interface thread only.
 const FileTypeInfo& LookUpFileType(std::string_view name, bool isFolder);
+
+// The type text of a MIME comment: UTF-8, cut to at most 79 characters, never inside one.
+std::string TypeTextFromComment(const QString& comment);
 
 // The small icon of a type index from LookUpFileType: the icon theme's icon for the
 // type, else its generic icon, else a built-in one. Loaded on first use.

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+// The MIME database picks a type by name from the set of its glob patterns that match
+// the name (weights and pattern lengths only rank that set). Two names that match the
+// same patterns therefore get the same type, and one lookup can serve both.
+//
+// FileTypeKeys reduces a name to a key with that property. Patterns of the form "*"
+// followed by a fixed number of plain ASCII characters or classes ("*.txt", "*.tar.gz",
+// "*.C", "*~", "*.[1-9]") form a reversed trie; the key is the longest tail of the name
+// that the trie can still walk (letter case ignored), in the name's own case, since a
+// pattern can be case-sensitive. Every other pattern (literal names such as "makefile",
+// prefixes such as "readme*", "*.so.[0-9]*") is tested against the name with a matcher
+// that may say yes too often but never says no wrongly; a name that may match one of them
+// gets no key and needs a lookup of its own. So does a name whose decisive tail holds a
+// character beyond ASCII, since case mapping could turn it into one a pattern holds, and
+// a name that the trie takes in whole.
+class FileTypeKeys {
+public:
+    explicit FileTypeKeys(const std::vector<std::string>& globPatterns);
+
+    // The tail of name that decides its type, or nothing when the name needs its own lookup.
+    std::optional<std::string_view> KeyOf(std::string_view name) const;
+
+    struct Element {
+        enum Kind : std::uint8_t { Literal, AnyOne, Class, Star };
+        Kind kind = Literal;
+        char32_t character = 0;                              // Literal
+        std::vector<std::pair<char32_t, char32_t>> ranges;   // Class
+        bool negated = false;                                // Class
+    };
+    using Pattern = std::vector<Element>;
+
+private:
+    struct Node {
+        std::vector<std::pair<char, std::int32_t>> children;
+    };
+
+    bool AddToTrie(const Pattern& pattern);
+    std::int32_t ChildOf(std::int32_t node, char character) const;
+    std::int32_t AddChild(std::int32_t node, char character);
+    void AddComplex(Pattern pattern);
+    bool MayMatchComplex(std::string_view name) const;
+
+    std::vector<Node> m_nodes;
+    std::vector<Pattern> m_complexAlways;                 // first element not a plain ASCII letter
+    std::array<std::vector<Pattern>, 128> m_complexByFirst;  // by the lower-case first character
+};
+
+}  // namespace korvel
