@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fcntl.h>
+#include <ftw.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,15 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.path().toStdString();
+    }
+
+    // QTemporaryDir removes by QString and cannot reach names that are not UTF-8.
+    void TearDown() override { ::nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
+
+    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+    {
+        ::remove(path);
+        return 0;
     }
 
     void MakeFile(const std::string& name, std::int64_t size, std::int64_t mtime = 1700000000)

@@ -1,0 +1,229 @@
+#include "filelist/FileList.h"
+
+#include "platform/Collation.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace korvel {
+
+namespace {
+
+bool ReadDigits(std::string_view text, std::size_t pos, std::size_t count, int& value)
+{
+    value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+bool IsLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int DaysInMonth(int year, int month)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeapYear(year) ? 29 : days[month - 1];
+}
+
+// The point in time a date text "dd.mm.yyyy hh:nn:ss" denotes, as a number that grows
+// with it. A text that is not a date in that form stands before every date, and all such
+// texts are equal among each other.
+std::int64_t DateKey(std::string_view text)
+{
+    constexpr std::int64_t Unreadable = -1;
+    if (text.size() != 19 || text[2] != '.' || text[5] != '.' || text[10] != ' ' ||
+        text[13] != ':' || text[16] != ':')
+        return Unreadable;
+    int day, month, year, hour, minute, second;
+    if (!ReadDigits(text, 0, 2, day) || !ReadDigits(text, 3, 2, month) ||
+        !ReadDigits(text, 6, 4, year) || !ReadDigits(text, 11, 2, hour) ||
+        !ReadDigits(text, 14, 2, minute) || !ReadDigits(text, 17, 2, second))
+        return Unreadable;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour > 23 ||
+        minute > 59 || second > 59)
+        return Unreadable;
+    // Each field weighs more than all smaller fields at their largest together.
+    const std::int64_t days = (static_cast<std::int64_t>(year) * 12 + (month - 1)) * 31 + (day - 1);
+    return days * 86400 + hour * 3600 + minute * 60 + second;
+}
+
+int Sign(std::int64_t difference)
+{
+    return difference < 0 ? -1 : (difference > 0 ? 1 : 0);
+}
+
+std::string Joined(const std::string& first, const std::string& second)
+{
+    std::string joined;
+    joined.reserve(first.size() + second.size());
+    joined.append(first).append(second);
+    return joined;
+}
+
+int CompareByColumn(const FileEntry& a, const FileEntry& b, int column)
+{
+    const Collator& collator = UserCollator();
+    switch (column) {
+    case ColumnSize:
+        if (a.sizeText.size() != b.sizeText.size())
+            return a.sizeText.size() < b.sizeText.size() ? -1 : 1;
+        return collator.Compare(Joined(a.sizeText, a.name), Joined(b.sizeText, b.name));
+    case ColumnType:
+        return collator.Compare(Joined(a.typeText, a.name), Joined(b.typeText, b.name));
+    case ColumnDate:
+        return Sign(DateKey(a.dateText) - DateKey(b.dateText));
+    default:
+        return collator.Compare(a.name, b.name);
+    }
+}
+
+// One row's sort key as a byte string in a shared arena: the first eight bytes are held
+// in the item itself, so most comparisons touch no other memory.
+struct SortItem {
+    std::uint64_t prefix = 0;
+    std::size_t offset = 0;
+    std::uint32_t length = 0;
+    std::uint32_t row = 0;
+    bool isFolder = false;
+};
+
+constexpr std::size_t PrefixBytes = 8;
+
+void AppendBigEndian(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+}
+
+// Builds the key with the same rules as CompareByColumn: the size column puts the
+// length of the size text first, the date column the date as an unsigned number.
+void AppendRowKey(const FileEntry& row, int column, const Collator& collator, std::string& joined,
+                  std::string& arena)
+{
+    switch (column) {
+    case ColumnSize:
+        AppendBigEndian(arena, row.sizeText.size(), 4);
+        joined.assign(row.sizeText).append(row.name);
+        collator.AppendSortKey(joined, arena);
+        break;
+    case ColumnType:
+        joined.assign(row.typeText).append(row.name);
+        collator.AppendSortKey(joined, arena);
+        break;
+    case ColumnDate:
+        AppendBigEndian(arena,
+                        static_cast<std::uint64_t>(DateKey(row.dateText)) ^ (std::uint64_t{1} << 63), 8);
+        break;
+    default:
+        collator.AppendSortKey(row.name, arena);
+        break;
+    }
+}
+
+std::uint64_t PrefixOf(const std::string& arena, std::size_t offset, std::size_t length)
+{
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < PrefixBytes; ++i) {
+        const std::uint64_t byte = i < length ? static_cast<unsigned char>(arena[offset + i]) : 0;
+        prefix = (prefix << 8) | byte;
+    }
+    return prefix;
+}
+
+std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int column, std::string& arena)
+{
+    const Collator& collator = UserCollator();
+    std::vector<SortItem> items(rows.size());
+    std::string joined;
+    arena.reserve(rows.size() * 48);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const std::size_t offset = arena.size();
+        AppendRowKey(rows[i], column, collator, joined, arena);
+        items[i].offset = offset;
+        items[i].length = static_cast<std::uint32_t>(arena.size() - offset);
+        items[i].row = static_cast<std::uint32_t>(i);
+        items[i].isFolder = rows[i].isFolder;
+    }
+    for (SortItem& item : items)
+        item.prefix = PrefixOf(arena, item.offset, item.length);
+    return items;
+}
+
+// Byte-string order of two keys; the prefixes are zero-padded, so equal prefixes leave
+// the rest and then the length to decide.
+bool KeyLess(const SortItem& a, const SortItem& b, const char* arena)
+{
+    if (a.prefix != b.prefix)
+        return a.prefix < b.prefix;
+    const std::size_t restA = a.length > PrefixBytes ? a.length - PrefixBytes : 0;
+    const std::size_t restB = b.length > PrefixBytes ? b.length - PrefixBytes : 0;
+    const std::size_t common = std::min(restA, restB);
+    if (common > 0) {
+        const int rest = std::memcmp(arena + a.offset + PrefixBytes, arena + b.offset + PrefixBytes, common);
+        if (rest != 0)
+            return rest < 0;
+    }
+    return a.length < b.length;
+}
+
+}  // namespace
+
+int EffectiveSortColumn(int column)
+{
+    return column >= 0 && column < ColumnCount ? column : ColumnName;
+}
+
+int CompareRows(const FileEntry& first, const FileEntry& second, int column, bool sortAscending)
+{
+    // Folders stand first in both directions, so this does not follow the swap below.
+    if (first.isFolder != second.isFolder)
+        return first.isFolder ? -1 : 1;
+    const FileEntry& a = sortAscending ? first : second;
+    const FileEntry& b = sortAscending ? second : first;
+    return CompareByColumn(a, b, EffectiveSortColumn(column));
+}
+
+void SortRows(std::vector<FileEntry>& rows, int column, bool ascending)
+{
+    std::string arena;
+    std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), arena);
+    const char* keys = arena.data();
+    std::sort(items.begin(), items.end(), [keys, ascending](const SortItem& x, const SortItem& y) {
+        if (x.isFolder != y.isFolder)
+            return x.isFolder;
+        return ascending ? KeyLess(x, y, keys) : KeyLess(y, x, keys);
+    });
+    std::vector<FileEntry> sorted;
+    sorted.reserve(rows.size());
+    for (const SortItem& item : items)
+        sorted.push_back(std::move(rows[item.row]));
+    rows.swap(sorted);
+}
+
+std::vector<std::string> SortCaptions(const std::vector<std::string>& captions, int sortColumn,
+                                      bool ascending)
+{
+    std::vector<std::string> result;
+    result.reserve(captions.size());
+    for (const std::string& caption : captions) {
+        std::string plain = caption;
+        for (std::string_view arrow : {ArrowAscending, ArrowDescending}) {
+            for (std::size_t at = plain.find(arrow); at != std::string::npos; at = plain.find(arrow, at))
+                plain.erase(at, arrow.size());
+        }
+        result.push_back(std::move(plain));
+    }
+    const auto column = static_cast<std::size_t>(EffectiveSortColumn(sortColumn));
+    if (column < result.size())
+        result[column].append(ascending ? ArrowAscending : ArrowDescending);
+    return result;
+}
+
+}  // namespace korvel
