@@ -18,10 +18,15 @@ const std::array<DateFormat, 4> DateFormats = {{
 
 namespace {
 
-// The fields of a date text as digit texts of fixed width, ready to be copied.
-struct DateDigits {
-    char day[2], month[2], year[4], hour[2], minute[2], second[2];
+// The fields of a date text as digits of fixed width, ready to be copied: day, month,
+// year, hour, minute, second.
+using DateDigits = std::array<char, 14>;
+
+struct DateField {
+    std::size_t offset;
+    std::size_t width;
 };
+constexpr std::array<DateField, 6> DateFields = {{{0, 2}, {2, 2}, {4, 4}, {8, 2}, {10, 2}, {12, 2}}};
 
 // The list always writes "dd.mm.yyyy hh:nn:ss", but a row's text is only a text: the
 // runs of digits are taken as day, month, year, hour, minute and second in this order,
@@ -31,61 +36,64 @@ struct DateDigits {
 DateDigits ReadDateDigits(std::string_view dateText)
 {
     DateDigits digits;
-    const std::array<std::pair<char*, std::size_t>, 6> fields = {{
-        {digits.day, 2}, {digits.month, 2}, {digits.year, 4},
-        {digits.hour, 2}, {digits.minute, 2}, {digits.second, 2},
-    }};
     std::size_t pos = 0;
-    for (const auto& [field, width] : fields) {
+    for (const DateField& field : DateFields) {
         while (pos < dateText.size() && (dateText[pos] < '0' || dateText[pos] > '9'))
             ++pos;
         const std::size_t begin = pos;
         while (pos < dateText.size() && dateText[pos] >= '0' && dateText[pos] <= '9')
             ++pos;
-        const std::size_t taken = std::min(pos - begin, width);
-        std::fill(field, field + width - taken, '0');
-        std::copy(dateText.data() + pos - taken, dateText.data() + pos, field + width - taken);
+        const std::size_t taken = std::min(pos - begin, field.width);
+        char* const target = digits.data() + field.offset;
+        std::fill(target, target + field.width - taken, '0');
+        std::copy(dateText.data() + pos - taken, dateText.data() + pos, target + field.width - taken);
     }
     return digits;
 }
 
+// A date pattern made ready once per batch: the text with its fixed characters in
+// place, and where each field's digits go into it.
+struct DateTemplate {
+    struct Copy {
+        std::size_t at;
+        DateField field;
+    };
+    std::string text;
+    std::vector<Copy> copies;
+};
+
 // A stored choice outside the list falls back to the first format.
-std::string_view DatePattern(int dateFormatIndex)
+DateTemplate MakeDateTemplate(int dateFormatIndex)
 {
     if (dateFormatIndex < 0 || dateFormatIndex >= static_cast<int>(DateFormats.size()))
         dateFormatIndex = 0;
-    return DateFormats[static_cast<std::size_t>(dateFormatIndex)].pattern;
-}
-
-void WriteDate(std::string_view pattern, const DateDigits& digits, std::string& out)
-{
-    out.clear();
+    const std::string_view pattern = DateFormats[static_cast<std::size_t>(dateFormatIndex)].pattern;
+    constexpr std::array<std::pair<std::string_view, DateField>, 6> letters = {{
+        {"dd", DateFields[0]}, {"mm", DateFields[1]}, {"yyyy", DateFields[2]},
+        {"hh", DateFields[3]}, {"nn", DateFields[4]}, {"ss", DateFields[5]},
+    }};
+    DateTemplate date;
     std::size_t pos = 0;
     while (pos < pattern.size()) {
-        const std::string_view rest = pattern.substr(pos);
-        if (rest.starts_with("yyyy")) {
-            out.append(digits.year, 4);
-            pos += 4;
+        const auto letter = std::find_if(letters.begin(), letters.end(), [&](const auto& entry) {
+            return pattern.substr(pos).starts_with(entry.first);
+        });
+        if (letter == letters.end()) {
+            date.text.push_back(pattern[pos++]);
             continue;
         }
-        const char* field = nullptr;
-        if (rest.starts_with("dd"))
-            field = digits.day;
-        else if (rest.starts_with("mm"))
-            field = digits.month;
-        else if (rest.starts_with("hh"))
-            field = digits.hour;
-        else if (rest.starts_with("nn"))
-            field = digits.minute;
-        else if (rest.starts_with("ss"))
-            field = digits.second;
-        if (field) {
-            out.append(field, 2);
-            pos += 2;
-        } else {
-            out.push_back(pattern[pos++]);
-        }
+        date.copies.push_back({date.text.size(), letter->second});
+        date.text.append(letter->second.width, '0');
+        pos += letter->first.size();
     }
+    return date;
+}
+
+// out must hold a copy of the template's text.
+void WriteDate(const DateTemplate& date, const DateDigits& digits, std::string& out)
+{
+    for (const DateTemplate::Copy& copy : date.copies)
+        std::copy_n(digits.data() + copy.field.offset, copy.field.width, out.data() + copy.at);
 }
 
 // Zeros go between the sign and the digits, so a number outside the window's range
@@ -94,29 +102,36 @@ void WriteNumber(std::int64_t number, int width, std::string& out)
 {
     char buffer[24];
     const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, number);
-    const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+    const auto length = static_cast<std::size_t>(end - buffer);
     const std::size_t sign = number < 0 ? 1 : 0;
-    out.assign(text.substr(0, sign));
-    if (width > 0 && static_cast<std::size_t>(width) > text.size())
-        out.append(static_cast<std::size_t>(width) - text.size(), '0');
-    out.append(text.substr(sign));
+    const auto wanted = static_cast<std::size_t>(std::max(width, 0));
+    const std::size_t zeros = wanted > length ? wanted - length : 0;
+    out.resize(length + zeros);
+    std::copy_n(buffer, sign, out.begin());
+    std::fill_n(out.begin() + static_cast<std::ptrdiff_t>(sign), zeros, '0');
+    std::copy(buffer + sign, end, out.begin() + static_cast<std::ptrdiff_t>(sign + zeros));
 }
 
-// Byte offsets of a run of characters inside a text.
-struct CharacterSpan {
-    std::size_t begin;
-    std::size_t end;
+// Where a walk of some characters over a text ends: its byte offset, and how many
+// characters it could take before the text ended.
+struct Walk {
+    std::size_t offset;
+    std::int64_t characters;
 };
 
-// The span of count characters from the 1-based position from, cut at the end of the
-// text; a negative count reaches to the end. from must be at most the text's length.
-CharacterSpan SpanOf(std::string_view text, std::int64_t from, std::int64_t count)
+// Only as far as needed, since the range and move positions are mostly near the front,
+// and byte by byte over ASCII, which most names are.
+Walk WalkCharacters(std::string_view text, std::size_t offset, std::int64_t characters)
 {
-    const std::size_t begin = utf8::OffsetOfCharacter(text, static_cast<std::size_t>(from - 1));
-    if (count < 0)
-        return {begin, text.size()};
-    const std::size_t length = utf8::OffsetOfCharacter(text.substr(begin), static_cast<std::size_t>(count));
-    return {begin, begin + length};
+    std::int64_t taken = 0;
+    while (taken < characters && offset < text.size()) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80)
+            ++offset;
+        else
+            offset += utf8::DecodeAt(text, offset).length;
+        ++taken;
+    }
+    return {offset, taken};
 }
 
 // Composes one name after the other with buffers that live as long as the composer,
@@ -124,7 +139,8 @@ CharacterSpan SpanOf(std::string_view text, std::int64_t from, std::int64_t coun
 class NameComposer {
 public:
     explicit NameComposer(const RenameSettings& settings)
-        : m_settings(settings), m_datePattern(DatePattern(settings.dateFormatIndex))
+        : m_settings(settings), m_dateTemplate(MakeDateTemplate(settings.dateFormatIndex)),
+          m_date(m_dateTemplate.text)
     {
     }
 
@@ -132,14 +148,9 @@ public:
                         std::int64_t number, int numberWidth)
     {
         const NameParts parts = SplitExtension(oldName);
-        m_text.assign(m_settings.mask);
-        if (m_text.find("[#]") != std::string::npos) {
-            WriteNumber(number, numberWidth, m_number);
-            ReplaceAll("[#]", m_number);
-        }
-        ReplaceAll("[$]", parts.stem);
-        if (m_text.find("[&]") != std::string::npos) {
-            WriteDate(m_datePattern, ReadDateDigits(dateText), m_date);
+        PutNumberAndStem(number, numberWidth, parts.stem);
+        if (Find(m_text, "[&]", 0) != std::string_view::npos) {
+            WriteDate(m_dateTemplate, ReadDateDigits(dateText), m_date);
             ReplaceAll("[&]", m_date);
         }
         ReplaceAll(m_settings.searchText, m_settings.replaceText);
@@ -168,6 +179,51 @@ private:
         }
     }
 
+    // "[#]" and then "[$]" in one pass over the mask. The number text holds only digits
+    // and a sign, so it can neither form nor break a "[$]", and the two placeholders
+    // cannot overlap: the result is that of the two replacements one after the other.
+    void PutNumberAndStem(std::int64_t number, int numberWidth, std::string_view stem)
+    {
+        const std::string_view mask = m_settings.mask;
+        m_text.clear();
+        bool numberWritten = false;
+        std::size_t copied = 0;
+        for (std::size_t pos = 0; pos + 3 <= mask.size();) {
+            const char kind = mask[pos + 1];
+            if (mask[pos] != '[' || mask[pos + 2] != ']' || (kind != '#' && kind != '$')) {
+                ++pos;
+                continue;
+            }
+            m_text.append(mask.substr(copied, pos - copied));
+            if (kind == '$') {
+                m_text.append(stem);
+            } else {
+                if (!numberWritten)
+                    WriteNumber(number, numberWidth, m_number);
+                numberWritten = true;
+                m_text.append(m_number);
+            }
+            pos += 3;
+            copied = pos;
+        }
+        m_text.append(mask.substr(copied));
+    }
+
+    // Names are short: a plain loop is quicker here than the library's search, which
+    // calls out for every candidate.
+    static std::size_t Find(std::string_view text, std::string_view pattern, std::size_t from)
+    {
+        if (pattern.size() > text.size())
+            return std::string_view::npos;
+        const std::size_t last = text.size() - pattern.size();
+        for (std::size_t pos = from; pos <= last; ++pos) {
+            if (text[pos] == pattern[0] &&
+                std::equal(pattern.begin() + 1, pattern.end(), text.begin() + static_cast<std::ptrdiff_t>(pos) + 1))
+                return pos;
+        }
+        return std::string_view::npos;
+    }
+
     // Left to right, without overlaps; text just put in is not searched again because
     // the scan runs over the text as it was before the step.
     void ReplaceAll(std::string_view pattern, std::string_view replacement)
@@ -175,7 +231,7 @@ private:
         if (pattern.empty())
             return;
         const std::string_view text = m_text;
-        std::size_t hit = text.find(pattern);
+        std::size_t hit = Find(text, pattern, 0);
         if (hit == std::string_view::npos)
             return;
         m_scratch.clear();
@@ -184,47 +240,45 @@ private:
             m_scratch.append(text.substr(from, hit - from));
             m_scratch.append(replacement);
             from = hit + pattern.size();
-            hit = text.find(pattern, from);
+            hit = Find(text, pattern, from);
         }
         m_scratch.append(text.substr(from));
         m_text.swap(m_scratch);
     }
 
+    // Deletes the range, cut at the end of the text (a negative count reaches to the
+    // end), and puts the range text where it began; a range that begins one past the end
+    // appends the text, one further out changes nothing.
     void ReplaceRange()
     {
         const std::int64_t from = m_settings.rangeFrom;
         const std::int64_t count = std::int64_t{m_settings.rangeTo} - from + 1;
-        auto length = static_cast<std::int64_t>(utf8::CountCharacters(m_text));
-        if (from <= length) {
-            const CharacterSpan span = SpanOf(m_text, from, count);
-            const std::int64_t deleted = count < 0 ? length - from + 1 : std::min(count, length - from + 1);
-            m_text.erase(span.begin, span.end - span.begin);
-            length -= deleted;
-        }
-        if (from <= length + 1)
-            m_text.insert(utf8::OffsetOfCharacter(m_text, static_cast<std::size_t>(from - 1)),
-                          m_settings.rangeText);
+        const Walk begin = WalkCharacters(m_text, 0, from - 1);
+        if (begin.characters < from - 1)
+            return;
+        const std::size_t end = count < 0 ? m_text.size() : WalkCharacters(m_text, begin.offset, count).offset;
+        m_text.replace(begin.offset, end - begin.offset, m_settings.rangeText);
     }
 
+    // Takes the piece out and puts it in at the target, counted in the text without the
+    // piece; a target beyond the end appends it.
     void MovePiece()
     {
         const std::int64_t from = m_settings.moveFrom;
         const std::int64_t count = std::int64_t{m_settings.moveTo} - from + 1;
-        const auto length = static_cast<std::int64_t>(utf8::CountCharacters(m_text));
-        if (count == 0 || from > length)
+        const Walk begin = WalkCharacters(m_text, 0, from - 1);
+        if (count == 0 || begin.offset == m_text.size())
             return;  // the piece is empty: deleting and inserting it changes nothing
-        const CharacterSpan span = SpanOf(m_text, from, count);
-        const std::int64_t pieceLength = count < 0 ? length - from + 1 : std::min(count, length - from + 1);
-        m_piece.assign(m_text, span.begin, span.end - span.begin);
-        m_text.erase(span.begin, span.end - span.begin);
-        const std::int64_t rest = length - pieceLength;
-        // A target below 1 only comes from outside the window's range; it puts the piece in front.
-        const std::int64_t target = std::clamp<std::int64_t>(m_settings.moveTarget, 1, rest + 1);
-        m_text.insert(utf8::OffsetOfCharacter(m_text, static_cast<std::size_t>(target - 1)), m_piece);
+        const std::size_t end = count < 0 ? m_text.size() : WalkCharacters(m_text, begin.offset, count).offset;
+        m_piece.assign(m_text, begin.offset, end - begin.offset);
+        m_text.erase(begin.offset, end - begin.offset);
+        // A target below 1 comes only from outside the window's range; it means the front.
+        const std::int64_t target = std::max(m_settings.moveTarget, 1);
+        m_text.insert(WalkCharacters(m_text, 0, target - 1).offset, m_piece);
     }
 
     const RenameSettings& m_settings;
-    std::string_view m_datePattern;
+    DateTemplate m_dateTemplate;
     std::string m_text;
     std::string m_scratch;
     std::string m_number;

@@ -59,6 +59,9 @@ TEST(ComposeNewName, PlaceholdersAndMasks)
         {"placeholders are exact", {.mask = "[ #][#[$ ]"}, "a.txt", "[ #][#[$ ].txt"},
         {"date placeholder inside the old stem is replaced", {.mask = "[$]"}, "x[&]y.txt", "x2024-03-05y.txt"},
         {"number placeholder inside the old stem stays", {.mask = "[$]"}, "x[#]y.txt", "x[#]y.txt"},
+        {"number text cannot form a stem placeholder", {.mask = "[[#]$]"}, "a.txt", "[1$].txt"},
+        {"nor break one apart", {.mask = "[$[#]]"}, "a.txt", "[$1].txt"},
+        {"stem cannot form a number placeholder", {.mask = "[$]#]"}, "[.txt", "[#].txt"},
         {"number text wider than the width stays whole", {.mask = "[#]"}, "a", "1234", Date, 1234, 2},
         {"width 0 writes the plain number", {.mask = "[#]"}, "a", "5", Date, 5, 0},
     });
