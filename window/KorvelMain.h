@@ -4,6 +4,7 @@
 #include "window/KorvelState.h"
 
 #include <QIcon>
+#include <QModelIndex>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -169,6 +170,9 @@ private:
     void SetCaptionsFor(int column, bool ascending);
     void ChangeFolderFromTree(const std::string& treePath);
     void PointTreeBackAtCurrentFolder();
+    void OnTreeCurrentChanged();
+    QModelIndex TreeIndexOf(const std::string& path) const;
+    void MarkCurrentFolderInTree();
     void EnterFolderRow(const std::string& name, OpenBy by);
     void ShowFileManagerError(const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
@@ -186,6 +190,7 @@ private:
     PropertiesHandler m_propertiesHandler;
     int m_selectedCount = 0;
     bool m_started = false;
+    bool m_treeRowsRemoving = false;
 
     // Actions.
     QAction* actUmbenennen = nullptr;

@@ -192,6 +192,10 @@ QWidget* TfrmKorvelMain::CreateTree()
     // a folder vanishing outside must not move the tree's selection by itself.
     m_treeModel->setOption(QFileSystemModel::DontWatchForChanges);
     m_treeModel->setRootPath(QStringLiteral("/"));
+    // Connected before the view's selection model, which moves the current node as
+    // soon as its row goes.
+    connect(m_treeModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_treeRowsRemoving = true; });
+    connect(m_treeModel, &QAbstractItemModel::rowsRemoved, this, [this] { m_treeRowsRemoving = false; });
 
     XTree = new QTreeView(this);
     XTree->setObjectName(QStringLiteral("XTree"));

@@ -249,17 +249,22 @@ void TfrmKorvelMain::popXFilesPopup()
 
 // ---- Folder tree and folder changes ----------------------------------------------------
 
-bool TfrmKorvelMain::SetTreePath(const std::string& path)
+QModelIndex TfrmKorvelMain::TreeIndexOf(const std::string& path) const
 {
     // The tree works in QString; a path whose bytes do not survive the round trip
     // (a name that is not valid UTF-8) cannot be shown in it.
     const QByteArray bytes = QByteArray::fromStdString(path);
     QString treePath = QFile::decodeName(bytes);
     if (QFile::encodeName(treePath) != bytes)
-        return false;
+        return {};
     while (treePath.size() > 1 && treePath.endsWith(QLatin1Char('/')))
         treePath.chop(1);
-    const QModelIndex index = m_treeModel->index(treePath);
+    return m_treeModel->index(treePath);
+}
+
+bool TfrmKorvelMain::SetTreePath(const std::string& path)
+{
+    const QModelIndex index = TreeIndexOf(path);
     if (!index.isValid())
         return false;
     XTree->setCurrentIndex(index);
@@ -273,6 +278,30 @@ std::string TfrmKorvelMain::TreePath() const
     if (!index.isValid())
         return {};
     return QFile::encodeName(m_treeModel->filePath(index)).toStdString();
+}
+
+void TfrmKorvelMain::OnTreeCurrentChanged()
+{
+    // The tree model drops a node whose folder a late directory listing no longer
+    // holds, and the selection then moves to a neighbour by itself. That is not a
+    // choice of the user's: the tree goes back to the folder shown once the model is
+    // done, and the folder shown stays.
+    if (m_treeRowsRemoving) {
+        QMetaObject::invokeMethod(this, &TfrmKorvelMain::MarkCurrentFolderInTree, Qt::QueuedConnection);
+        return;
+    }
+    XTreeChange();
+}
+
+void TfrmKorvelMain::MarkCurrentFolderInTree()
+{
+    const QSignalBlocker blocker(XTree->selectionModel());
+    const QModelIndex index = TreeIndexOf(m_state.currentFolder);
+    if (index.isValid())
+        XTree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        XTree->selectionModel()->clear();
+    XTree->viewport()->update();
 }
 
 void TfrmKorvelMain::XTreeChange()
@@ -446,7 +475,9 @@ void TfrmKorvelMain::ConnectListHandlers()
         popXFilesPopup();
         popXFiles->popup(XFiles->viewport()->mapToGlobal(position));
     });
-    connect(XTree->selectionModel(), &QItemSelectionModel::currentChanged, this, &TfrmKorvelMain::XTreeChange);
+    connect(XTree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmKorvelMain::OnTreeCurrentChanged);
+
     connect(sbPfad, &QToolButton::clicked, this, &TfrmKorvelMain::sbPfadClick);
     connect(editFilterMaskeButton, &QAction::triggered, this, &TfrmKorvelMain::editFilterMaskeButtonClick);
     connect(editFilterMaske, &QLineEdit::textChanged, this, &TfrmKorvelMain::editFilterMaskeChange);
