@@ -149,7 +149,7 @@ public:
     {
         const NameParts parts = SplitExtension(oldName);
         PutNumberAndStem(number, numberWidth, parts.stem);
-        if (Find(m_text, "[&]", 0) != std::string_view::npos) {
+        if (m_text.find("[&]") != std::string::npos) {
             WriteDate(m_dateTemplate, ReadDateDigits(dateText), m_date);
             ReplaceAll("[&]", m_date);
         }
@@ -209,21 +209,6 @@ private:
         m_text.append(mask.substr(copied));
     }
 
-    // Names are short: a plain loop is quicker here than the library's search, which
-    // calls out for every candidate.
-    static std::size_t Find(std::string_view text, std::string_view pattern, std::size_t from)
-    {
-        if (pattern.size() > text.size())
-            return std::string_view::npos;
-        const std::size_t last = text.size() - pattern.size();
-        for (std::size_t pos = from; pos <= last; ++pos) {
-            if (text[pos] == pattern[0] &&
-                std::equal(pattern.begin() + 1, pattern.end(), text.begin() + static_cast<std::ptrdiff_t>(pos) + 1))
-                return pos;
-        }
-        return std::string_view::npos;
-    }
-
     // Left to right, without overlaps; text just put in is not searched again because
     // the scan runs over the text as it was before the step.
     void ReplaceAll(std::string_view pattern, std::string_view replacement)
@@ -231,7 +216,7 @@ private:
         if (pattern.empty())
             return;
         const std::string_view text = m_text;
-        std::size_t hit = Find(text, pattern, 0);
+        std::size_t hit = text.find(pattern);
         if (hit == std::string_view::npos)
             return;
         m_scratch.clear();
@@ -240,7 +225,7 @@ private:
             m_scratch.append(text.substr(from, hit - from));
             m_scratch.append(replacement);
             from = hit + pattern.size();
-            hit = Find(text, pattern, from);
+            hit = text.find(pattern, from);
         }
         m_scratch.append(text.substr(from));
         m_text.swap(m_scratch);

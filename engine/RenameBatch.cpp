@@ -30,7 +30,10 @@ bool HasForbiddenCharacter(std::string_view name)
 // earlier names are kept folded in a hash set, so a batch costs linear time.
 class DuplicateFinder {
 public:
-    explicit DuplicateFinder(const CaseFolding& foldCase) : m_foldCase(foldCase) {}
+    DuplicateFinder(const CaseFolding& foldCase, std::size_t count) : m_foldCase(foldCase)
+    {
+        m_accepted.reserve(count);
+    }
 
     // True when the name equals an accepted one; otherwise remembers it as accepted
     // once Accept is called.
@@ -46,6 +49,46 @@ private:
     const CaseFolding& m_foldCase;
     std::unordered_set<std::string> m_accepted;
     std::string m_candidate;
+};
+
+void AppendTemporaryName(std::string& name, std::string_view dayText, std::size_t index, std::string_view oldName)
+{
+    char digits[24];
+    const auto [end, error] = std::to_chars(digits, digits + sizeof digits, index);
+    const auto length = static_cast<std::size_t>(end - digits);
+    const std::string_view extension = SplitExtension(oldName).extension;
+    name.reserve(TemporaryNamePrefix.size() + dayText.size() + std::max<std::size_t>(length, 6) + extension.size());
+    name.append(TemporaryNamePrefix);
+    name.append(dayText);
+    if (length < 6)
+        name.append(6 - length, '0');
+    name.append(digits, length);
+    name.append(extension);
+}
+
+// The clock is read for every entry, but it moves on only every few milliseconds, so
+// the day number is formatted only when it has changed.
+class TemporaryNames {
+public:
+    explicit TemporaryNames(const DayClock& clock) : m_clock(clock) {}
+
+    std::string Next(std::string_view oldName)
+    {
+        const double dayNumber = m_clock.dayNumberNow();
+        if (m_dayText.empty() || dayNumber != m_dayNumber) {
+            m_dayNumber = dayNumber;
+            m_dayText = FormatDayNumber(dayNumber, m_clock.decimalSeparator);
+        }
+        std::string name;
+        AppendTemporaryName(name, m_dayText, m_index++, oldName);
+        return name;
+    }
+
+private:
+    const DayClock& m_clock;
+    double m_dayNumber = 0;
+    std::string m_dayText;
+    std::size_t m_index = 0;
 };
 
 BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string newName)
@@ -187,7 +230,8 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
     check.journal.oldNames.reserve(selectedRows.size());
     check.journal.newNames.reserve(selectedRows.size());
     check.journal.tempNames.reserve(selectedRows.size());
-    DuplicateFinder duplicates(foldCase);
+    DuplicateFinder duplicates(foldCase, selectedRows.size());
+    TemporaryNames temporaryNames(clock);
     for (std::size_t row = 0; row < selectedRows.size(); ++row) {
         check.journal.oldNames.emplace_back(selectedRows[row].name);
         std::string& newName = newNames[row];
@@ -198,9 +242,7 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
         if (folder.EntryExists(newName))
             return Fail(std::move(check), NameTest::Clash, row, std::move(newName));
         duplicates.Accept();
-        check.journal.tempNames.push_back(TemporaryName(clock.dayNumberNow(), clock.decimalSeparator,
-                                                        check.journal.tempNames.size(),
-                                                        selectedRows[row].name));
+        check.journal.tempNames.push_back(temporaryNames.Next(selectedRows[row].name));
         check.journal.newNames.push_back(std::move(newName));
     }
     return check;
@@ -224,13 +266,8 @@ std::string FormatDayNumber(double dayNumber, std::string_view decimalSeparator)
 std::string TemporaryName(double dayNumber, std::string_view decimalSeparator, std::size_t index,
                           std::string_view oldName)
 {
-    std::string name(TemporaryNamePrefix);
-    name += FormatDayNumber(dayNumber, decimalSeparator);
-    const std::string digits = Decimal(index);
-    if (digits.size() < 6)
-        name.append(6 - digits.size(), '0');
-    name += digits;
-    name += SplitExtension(oldName).extension;
+    std::string name;
+    AppendTemporaryName(name, FormatDayNumber(dayNumber, decimalSeparator), index, oldName);
     return name;
 }
 
