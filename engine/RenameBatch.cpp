@@ -35,8 +35,8 @@ public:
         m_accepted.reserve(count);
     }
 
-    // True when the name equals an accepted one; otherwise remembers it as accepted
-    // once Accept is called.
+    // True when the name equals an accepted one. Accept then takes the name last asked
+    // about into the accepted ones.
     bool IsDuplicate(std::string_view name)
     {
         m_candidate = m_foldCase ? m_foldCase(name) : std::string(name);
@@ -112,8 +112,10 @@ struct Moves {
 };
 
 // Both steps run over all entries. A file whose second step fails is sent back from its
-// temporary name at once; the first step of every other file has already run by then,
-// so its source name is free unless someone outside took it.
+// temporary name at once: its source name was freed by its own first step, and no
+// target of the batch can be an entry that existed at the test, so only someone
+// outside the program can have taken it meanwhile. Then the file stays where it is and
+// is reported so.
 Moves MoveThroughTemporaryNames(const std::vector<std::string>& sources,
                                 const std::vector<std::string>& temporaries,
                                 const std::vector<std::string>& targets, FolderAccess& folder)

@@ -116,7 +116,9 @@ struct UnmovedFile {
     std::size_t entry = 0;   // its index in the journal
     std::string nameBefore;  // the name it bore before: the old name (batch) or the new name (undo)
     std::string wantedName;  // the name it was meant to get
-    std::string nameNow;     // nameBefore, or its temporary name when even the way back failed
+    std::string nameNow;     // where the file was left: nameBefore, or its temporary name when
+                             // even the way back failed (a file gone before its first
+                             // step is wherever someone else put it)
     int error = 0;           // errno of the rename that failed
     int returnError = 0;     // errno of the failed way back to nameBefore; 0 when it is back there
 };
