@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <limits>
 
 namespace korvel {
 
@@ -84,6 +85,8 @@ QLineEdit* TfrmKorvelMain::CreateButtonEdit(const char* name, const QString& but
 {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(QString::fromLatin1(name));
+    // The fields have no length limit of their own; Qt's default would cut at 32767.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     auto* button = new QAction(m_imageListBtn[static_cast<std::size_t>(image)], buttonHint, edit);
     button->setObjectName(QString::fromLatin1(name) + QStringLiteral("Button"));
     button->setToolTip(buttonHint);
@@ -296,6 +299,7 @@ QWidget* TfrmKorvelMain::CreateOriginalNameGroup()
     sbOrgNameEntf = CreateRemoveButton("sbOrgNameEntf", group);
     editDateiendung = new QLineEdit(group);
     editDateiendung->setObjectName(QStringLiteral("editDateiendung"));
+    editDateiendung->setMaxLength(std::numeric_limits<int>::max());
     editDateiendung->setFixedWidth(ExtensionEditWidth);
     QLabel* label = CreateLabel("lblDateiendung", QStringLiteral("Endung ändern in:"), group);
     label->setBuddy(editDateiendung);

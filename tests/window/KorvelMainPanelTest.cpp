@@ -1,0 +1,206 @@
+#include "KorvelMainFixture.h"
+
+namespace korvel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class PanelTest : public KorvelMainTest {
+protected:
+    void SetUp() override
+    {
+        KorvelMainTest::SetUp();
+        CreateFile("Größe01.txt");
+        Open();
+    }
+
+    QSpinBox* Spin(const char* name) const { return Find<QSpinBox>(name); }
+};
+
+TEST_F(PanelTest, InsertButtonsPutThePlaceholderAtTheCaret)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        int caret;
+        int selectionStart;  // -1: nothing selected
+        int selectionLength;
+        const char* button;
+        QString expected;
+        int expectedCaret;
+    };
+    const QString emoji = QStringLiteral("\U0001F600");
+    const Case cases[] = {
+        {"caret in the middle", QStringLiteral("abcd"), 2, -1, 0, "sbNumEinf", QStringLiteral("ab[#]cd"), 5},
+        {"empty mask", QString(), 0, -1, 0, "sbOrgNameEinf", QStringLiteral("[$]"), 3},
+        {"caret at the start", QStringLiteral("xy"), 0, -1, 0, "sbDateiDatumEinf", QStringLiteral("[&]xy"), 3},
+        {"caret at the end", QStringLiteral("xy"), 2, -1, 0, "sbNumEinf", QStringLiteral("xy[#]"), 5},
+        {"selection replaced", QStringLiteral("abcdef"), 0, 1, 3, "sbOrgNameEinf", QStringLiteral("a[$]ef"), 4},
+        {"selection made backwards", QStringLiteral("abcdef"), 0, 4, -3, "sbNumEinf", QStringLiteral("a[#]ef"), 4},
+        {"character beyond the basic plane before the caret", emoji + QStringLiteral("ab"), 2, -1, 0,
+         "sbNumEinf", emoji + QStringLiteral("[#]ab"), 5},
+        {"selection after such a character", QStringLiteral("a") + emoji + QStringLiteral("bc"), 0, 3, 1,
+         "sbDateiDatumEinf", QStringLiteral("a") + emoji + QStringLiteral("[&]c"), 6},
+    };
+    for (const Case& c : cases) {
+        Find<QLineEdit>("editDateiendung")->setFocus();
+        Mask()->setText(c.text);
+        if (c.selectionStart >= 0)
+            Mask()->setSelection(c.selectionStart, c.selectionLength);
+        else
+            Mask()->setCursorPosition(c.caret);
+        QTest::mouseClick(Find<QToolButton>(c.button), Qt::LeftButton);
+        EXPECT_EQ(Mask()->text(), c.expected) << c.name;
+        EXPECT_EQ(Mask()->cursorPosition(), c.expectedCaret) << c.name;
+        EXPECT_FALSE(Mask()->hasSelectedText()) << c.name;
+        EXPECT_TRUE(Mask()->hasFocus()) << c.name;
+    }
+}
+
+TEST_F(PanelTest, RemoveButtonsTakeOutEveryOccurrenceAndPutTheCaretAtTheEnd)
+{
+    struct Case {
+        const char* button;
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"sbNumEntf", QStringLiteral("[#]a[#]b[#]"), QStringLiteral("ab")},
+        {"sbOrgNameEntf", QStringLiteral("[$][#][$$]"), QStringLiteral("[#][$$]")},
+        {"sbDateiDatumEntf", QStringLiteral("[[&]&]"), QStringLiteral("[&]")},
+    };
+    for (const Case& c : cases) {
+        Mask()->setText(c.text);
+        Mask()->setCursorPosition(0);
+        window->ActionListUpdate();
+        QTest::mouseClick(Find<QToolButton>(c.button), Qt::LeftButton);
+        EXPECT_EQ(Mask()->text(), c.expected) << c.button;
+        EXPECT_EQ(Mask()->cursorPosition(), c.expected.size()) << c.button;
+        EXPECT_TRUE(Mask()->hasFocus()) << c.button;
+    }
+}
+
+TEST_F(PanelTest, PairRulesKeepFromAtMostTo)
+{
+    struct Step {
+        const char* field;
+        int value;
+        int from;
+        int to;
+    };
+    struct Pair {
+        const char* from;
+        const char* to;
+    };
+    for (const Pair pair : {Pair{"seErsetzeVonPos", "seErsetzeBisPos"}, Pair{"seVerschiebeVonPos", "seVerschiebeBisPos"}}) {
+        const Step steps[] = {
+            {pair.from, 5, 5, 5},
+            {pair.to, 3, 3, 3},
+            {pair.to, 8, 3, 8},
+            {pair.from, 4, 4, 8},
+            {pair.to, 0, 0, 0},
+        };
+        for (const Step& step : steps) {
+            Spin(step.field)->setValue(step.value);
+            EXPECT_EQ(Spin(pair.from)->value(), step.from) << step.field << " := " << step.value;
+            EXPECT_EQ(Spin(pair.to)->value(), step.to) << step.field << " := " << step.value;
+        }
+    }
+}
+
+TEST_F(PanelTest, PairRuleAdjustmentRefreshesThePreviewWithTheWholePair)
+{
+    Mask()->setText(QStringLiteral("ABCDEF"));
+    ClickRow(0);
+    Spin("seErsetzeVonPos")->setValue(2);  // pulls "bis" up to 2: one character replaced
+    EXPECT_THAT(PreviewLines(), ElementsAre("ACDEF.txt"));
+    Spin("seErsetzeBisPos")->setValue(4);
+    EXPECT_THAT(PreviewLines(), ElementsAre("AEF.txt"));
+    Spin("seErsetzeBisPos")->setValue(1);  // pulls "von" down to 1
+    EXPECT_THAT(PreviewLines(), ElementsAre("BCDEF.txt"));
+}
+
+TEST_F(PanelTest, InputsHaveTheirRangesAndStartValues)
+{
+    struct Case {
+        const char* name;
+        int minimum;
+        int maximum;
+        int value;
+    };
+    const Case cases[] = {
+        {"seStartnummer", 0, 999999, 1},     {"seErsetzeVonPos", 0, 9999, 0},
+        {"seErsetzeBisPos", 0, 9999, 0},     {"seVerschiebeVonPos", 0, 9999, 0},
+        {"seVerschiebeBisPos", 0, 9999, 0},  {"seVerschiebeNachPos", 1, 9999, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Spin(c.name)->minimum(), c.minimum) << c.name;
+        EXPECT_EQ(Spin(c.name)->maximum(), c.maximum) << c.name;
+        EXPECT_EQ(Spin(c.name)->value(), c.value) << c.name;
+    }
+    EXPECT_TRUE(Spin("seStartnummer")->alignment() & Qt::AlignRight);
+    EXPECT_EQ(Find<QLineEdit>("editDateiendung")->actions().size(), 0) << "no clear button";
+    const QString longMask(40000, QLatin1Char('m'));
+    Mask()->setText(longMask);
+    EXPECT_EQ(Mask()->text().size(), longMask.size()) << "no length limit";
+}
+
+TEST_F(PanelTest, MoveClearButtonResetsTheMoveAndThePreviewDropsIt)
+{
+    Mask()->setText(QStringLiteral("ABCDEF"));
+    ClickRow(0);
+    Spin("seVerschiebeNachPos")->setValue(2);
+    Spin("seVerschiebeVonPos")->setValue(5);
+    Spin("seVerschiebeBisPos")->setValue(6);
+    ASSERT_THAT(PreviewLines(), ElementsAre("AEFBCD.txt"));
+    window->ActionListUpdate();
+    QTest::mouseClick(Find<QToolButton>("sbVerschiebePosLoeschen"), Qt::LeftButton);
+    EXPECT_EQ(Spin("seVerschiebeVonPos")->value(), 0);
+    EXPECT_EQ(Spin("seVerschiebeBisPos")->value(), 0);
+    EXPECT_EQ(Spin("seVerschiebeNachPos")->value(), 1);
+    EXPECT_THAT(PreviewLines(), ElementsAre("ABCDEF.txt"));
+    EXPECT_TRUE(Find<QToolButton>("sbVerschiebePosLoeschen")->toolTip().isEmpty());
+}
+
+TEST_F(PanelTest, ClearButtonsEmptyTheirFieldAndTakeTheFocus)
+{
+    for (const char* name : {"editMaske", "editSuche", "editErsetze", "editTeilErsetzen"}) {
+        QLineEdit* edit = Find<QLineEdit>(name);
+        edit->setText(QStringLiteral("text"));
+        Find<QLineEdit>("editDateiendung")->setFocus();
+        QAction* button = Find<QAction>((std::string(name) + "Button").c_str());
+        EXPECT_TRUE(edit->actions().contains(button)) << name;
+        button->trigger();
+        EXPECT_TRUE(edit->text().isEmpty()) << name;
+        EXPECT_TRUE(edit->hasFocus()) << name;
+    }
+}
+
+TEST_F(PanelTest, RangeClearButtonSwitchesTheRangeOffEvenWithAnEmptyText)
+{
+    Spin("seErsetzeBisPos")->setValue(6);
+    Spin("seErsetzeVonPos")->setValue(2);
+    Find<QAction>("editTeilErsetzenButton")->trigger();
+    EXPECT_EQ(Spin("seErsetzeVonPos")->value(), 0);
+    EXPECT_EQ(Spin("seErsetzeBisPos")->value(), 0);
+}
+
+TEST_F(PanelTest, MaskSelectsTheWordNameWhenItGetsTheFocus)
+{
+    struct Case {
+        QString text;
+        bool selected;
+    };
+    for (const Case& c : {Case{QStringLiteral("Name"), true}, Case{QStringLiteral("Namen"), false},
+                          Case{QStringLiteral("name"), false}}) {
+        Find<QLineEdit>("editDateiendung")->setFocus();
+        Mask()->setText(c.text);
+        Mask()->setCursorPosition(1);
+        Mask()->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(Mask()->hasFocus());
+        EXPECT_EQ(Mask()->selectedText() == c.text, c.selected) << c.text.toStdString();
+    }
+}
+
+}  // namespace
+}  // namespace korvel::test

@@ -1,0 +1,348 @@
+#include "KorvelMainFixture.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+
+namespace korvel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+TEST_F(KorvelMainTest, EveryNamedControlExists)
+{
+    const char* const widgets[] = {
+        "pnlTop", "sbPfad", "lblPfad", "lblSuchMaske", "editFilterMaske", "sbFilterMaskeLoeschen", "tbarMenu",
+        "tbarMenuBtnMenu", "XTree", "Splitter", "XFiles", "pnlStatus", "sbtnStatusOrdnerEinAus",
+        "sbtnAlleAuswaehlen", "lblStatusElemente", "lblStatusElementeAusgewaehlt", "pnlRechts", "editMaske",
+        "pnlOriginalname", "sbOrgNameEinf", "sbOrgNameEntf", "editDateiendung", "pnlNummerierung", "sbNumEinf",
+        "sbNumEntf", "seStartnummer", "pnlDateidatum", "sbDateiDatumEinf", "sbDateiDatumEntf", "cbDatumsFormat",
+        "pnlSuchErsetz", "editSuche", "editErsetze", "pnlVonBis", "seErsetzeVonPos", "seErsetzeBisPos",
+        "editTeilErsetzen", "pnlVonBisVerschieben", "seVerschiebeVonPos", "seVerschiebeBisPos",
+        "seVerschiebeNachPos", "sbVerschiebePosLoeschen", "memVorschau", "pnlUnten", "bbUmbenennen",
+        "bbZurueknehmen", "bbBeenden", "popMenu", "popXFiles"};
+    for (const char* name : widgets)
+        EXPECT_NE(window->findChild<QWidget*>(QString::fromLatin1(name)), nullptr) << name;
+    const char* const actions[] = {
+        "actUmbenennen", "actAlleAuswaehlen", "actZuruecknehmen", "actBeenden", "actProgramminfo", "actHilfe",
+        "actOrdnerEinAus", "actEigenschaften", "actFilterLoeschen", "editMaskeButton", "editFilterMaskeButton",
+        "editSucheButton", "editErsetzeButton", "editTeilErsetzenButton"};
+    for (const char* name : actions)
+        EXPECT_NE(window->findChild<QAction*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(window->ImageListBtn().size(), 16u);
+}
+
+TEST_F(KorvelMainTest, ActionsCarryTheirCaptionsHintsShortcutsAndPictures)
+{
+    struct Case {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        int shortcutCode;  // Ctrl is 16384 plus the key; 0 for none
+        int image;
+    };
+    const Case cases[] = {
+        {"actUmbenennen", "Umbenennen", "", 16469, 2},
+        {"actAlleAuswaehlen", "Alles auswählen", "Alle Elemente auswählen", 16449, 1},
+        {"actZuruecknehmen", "Zurücknehmen", "", 16474, 0},
+        {"actBeenden", "Beenden", "", 27, 5},
+        {"actProgramminfo", "Programminfo", "", 0, 3},
+        {"actHilfe", "Hilfe", "", 0, 7},
+        {"actOrdnerEinAus", "Ordner ausblenden", "Ordner ausblenden", 16463, 12},
+        {"actEigenschaften", "Eigenschaften", "", 0, 15},
+        {"actFilterLoeschen", "", "Filter löschen", 0, 4},
+    };
+    for (const Case& c : cases) {
+        QAction* action = Action(c.name);
+        EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.name;
+        EXPECT_EQ(action->statusTip(), QString::fromUtf8(c.hint)) << c.name;
+        const QKeySequence expected = c.shortcutCode == 0 ? QKeySequence()
+            : QKeySequence(c.shortcutCode >= 16384 ? (Qt::CTRL | Qt::Key(c.shortcutCode - 16384)).toCombined()
+                                                   : Qt::Key_Escape);
+        EXPECT_EQ(action->shortcut(), expected) << c.name;
+        EXPECT_EQ(action->property("imageIndex").toInt(), c.image) << c.name;
+        EXPECT_EQ(action->icon().cacheKey(), window->ImageListBtn()[static_cast<std::size_t>(c.image)].cacheKey())
+            << c.name;
+    }
+    EXPECT_EQ(Action("actUmbenennen")->property("helpKeyword").toString(),
+              QStringLiteral("Hilfe/KorvelHilfe.html#DateienUmbenennen"));
+    EXPECT_EQ(Action("actZuruecknehmen")->property("helpKeyword").toString(),
+              QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
+    EXPECT_EQ(Find<QPushButton>("bbZurueknehmen")->property("helpKeyword").toString(),
+              QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
+    EXPECT_FALSE(Action("actZuruecknehmen")->isEnabled()) << "disabled at start";
+}
+
+TEST_F(KorvelMainTest, ButtonsShowTheirTextsAndHints)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {"sbPfad", "", "Pfad im Explorer öffnen"},
+        {"sbFilterMaskeLoeschen", "", "Filter löschen"},
+        {"tbarMenuBtnMenu", "", ""},
+        {"sbtnAlleAuswaehlen", "", "Alle Elemente auswählen"},
+        {"sbOrgNameEinf", "Originalname", ""},
+        {"sbNumEinf", "Nummerierung", ""},
+        {"sbDateiDatumEinf", "Dateidatum", ""},
+        {"sbOrgNameEntf", "", "aus Maske löschen"},
+        {"sbNumEntf", "", "aus Maske löschen"},
+        {"sbDateiDatumEntf", "", "aus Maske löschen"},
+        {"sbVerschiebePosLoeschen", "", ""},
+        {"bbUmbenennen", "Umbenennen", ""},
+        {"bbZurueknehmen", "Zurücknehmen", ""},
+        {"bbBeenden", "Beenden", ""},
+    };
+    for (const Case& c : cases) {
+        auto* button = Find<QAbstractButton>(c.name);
+        EXPECT_EQ(button->text(), QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.hint)) << c.name;
+        EXPECT_FALSE(button->icon().isNull()) << c.name;
+    }
+    EXPECT_EQ(Find<QAction>("editFilterMaskeButton")->toolTip(), QStringLiteral("Filter anwenden"));
+    const char* const labels[][2] = {
+        {"lblSuchMaske", "Filter"}, {"lblMaske", "Maske"}, {"lblDateiendung", "Endung ändern in:"},
+        {"lblStartnummer", "beginnen bei:"}, {"lblSuche", "In Dateinamen suchen nach:"},
+        {"lblErsetze", "und ersetzen durch:"}, {"lblErsetzeVonPos", "von Pos:"}, {"lblErsetzeBisPos", "bis Pos:"},
+        {"lblTeilErsetzen", "ersetzen durch:"}, {"lblVerschiebeVonPos", "von Pos:"},
+        {"lblVerschiebeBisPos", "bis Pos:"}, {"lblVerschiebeNachPos", "verschieben nach Pos:"},
+        {"lblVorschau", "Vorschau"}};
+    for (const auto& label : labels)
+        EXPECT_EQ(Text(label[0]), QString::fromUtf8(label[1])) << label[0];
+}
+
+TEST_F(KorvelMainTest, NoPictureIsBlank)
+{
+    for (std::size_t index = 0; index < window->ImageListBtn().size(); ++index) {
+        const QImage image = window->ImageListBtn()[index].pixmap(16, 16).toImage();
+        ASSERT_FALSE(image.isNull()) << index;
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                opaque += qAlpha(image.pixel(x, y)) > 64;
+        EXPECT_GT(opaque, 8) << "picture " << index;
+    }
+}
+
+TEST_F(KorvelMainTest, MenusHoldTheirEntriesInOrder)
+{
+    auto entries = [this](const char* menu) {
+        std::vector<std::string> names;
+        for (QAction* action : Find<QMenu>(menu)->actions())
+            names.push_back(action->objectName().toStdString() + (action->isSeparator() ? " -" : ""));
+        return names;
+    };
+    EXPECT_THAT(entries("popMenu"),
+                ElementsAre("popMenuItemOrdnerEinAus", "popMenuItemAlleAuswaehlen", "popMenuItemTrenner1 -",
+                            "popMenuItemUmbenennen", "popMenuItemZuruecknehmen", "popMenuItemTrenner2 -",
+                            "popMenuItemHilfe", "popMenuItemInfo", "popMenuItemTrenner3 -", "popMenuItemBeenden"));
+    EXPECT_THAT(entries("popXFiles"), ElementsAre("popXFilesItemOrdnerEinAus", "popXFilesItemAlleAuswaehlen",
+                                                  "popXFilesItemEigenschaften"));
+    EXPECT_EQ(Find<QAction>("popXFilesItemAlleAuswaehlen")->text(), QStringLiteral("Alle Elemente auswählen"));
+    EXPECT_EQ(Find<QAction>("popMenuItemAlleAuswaehlen")->text(), QStringLiteral("Alles auswählen"));
+    EXPECT_EQ(Find<QAction>("popMenuItemUmbenennen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    EXPECT_EQ(Find<QToolButton>("tbarMenuBtnMenu")->menu(), Find<QMenu>("popMenu"));
+}
+
+TEST_F(KorvelMainTest, MenuEntriesAre26PixelsHighExceptSeparators)
+{
+    Show();
+    for (const char* name : {"popMenu", "popXFiles"}) {
+        QMenu* menu = Find<QMenu>(name);
+        menu->popup(window->mapToGlobal(QPoint(10, 10)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        for (QAction* action : menu->actions()) {
+            const int height = menu->actionGeometry(action).height();
+            if (action->isSeparator())
+                EXPECT_LT(height, 26) << action->objectName().toStdString();
+            else
+                EXPECT_EQ(height, 26) << action->objectName().toStdString();
+        }
+        menu->close();
+    }
+}
+
+TEST_F(KorvelMainTest, LayoutHasItsDesignSizes)
+{
+    Show();
+    EXPECT_EQ(window->size(), QSize(1000, 650));
+    EXPECT_EQ(window->minimumSize(), QSize(1000, 650));
+    EXPECT_EQ(Find<QWidget>("pnlTop")->height(), 36);
+    EXPECT_EQ(Find<QWidget>("pnlStatus")->height(), 28);
+    EXPECT_EQ(Find<QWidget>("pnlRechts")->width(), 370);
+    EXPECT_EQ(Find<QWidget>("pnlRechts")->height(), 650) << "full height";
+    EXPECT_EQ(Find<QWidget>("XTree")->width(), 250);
+    EXPECT_EQ(Find<QSplitter>("Splitter")->handleWidth(), 2);
+    EXPECT_EQ(Find<QWidget>("sbPfad")->size(), QSize(24, 24));
+    EXPECT_EQ(Find<QWidget>("sbFilterMaskeLoeschen")->size(), QSize(24, 24));
+    EXPECT_EQ(Find<QWidget>("tbarMenuBtnMenu")->size(), QSize(24, 24));
+    EXPECT_EQ(Find<QWidget>("sbtnStatusOrdnerEinAus")->size(), QSize(26, 26));
+    EXPECT_EQ(Find<QWidget>("sbtnAlleAuswaehlen")->size(), QSize(26, 26));
+    EXPECT_EQ(Find<QWidget>("editFilterMaske")->width(), 134);
+    EXPECT_EQ(Find<QWidget>("editDateiendung")->width(), 40);
+    EXPECT_LE(Find<QWidget>("lblPfad")->maximumWidth(), 605);
+    const QList<int> columns = {200, 80, 120, 120};
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(List()->header()->sectionSize(column), columns[column]) << column;
+
+    window->resize(1300, 800);
+    QTest::qWait(1);
+    EXPECT_EQ(Find<QWidget>("pnlRechts")->width(), 370) << "the right-hand panel keeps its width";
+    EXPECT_EQ(Find<QWidget>("XTree")->width(), 250) << "the list takes the room";
+    EXPECT_EQ(Find<QWidget>("pnlRechts")->x(), 1300 - 370);
+}
+
+TEST_F(KorvelMainTest, GroupPanelsAreWhite)
+{
+    for (const char* name : {"pnlOriginalname", "pnlNummerierung", "pnlDateidatum", "pnlSuchErsetz", "pnlVonBis",
+                             "pnlVonBisVerschieben"}) {
+        QWidget* panel = Find<QWidget>(name);
+        EXPECT_TRUE(panel->autoFillBackground()) << name;
+        EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::white)) << name;
+    }
+}
+
+TEST_F(KorvelMainTest, KeyboardOrderRunsThroughTheAreasAndThePanel)
+{
+    const std::vector<std::string> expected = {
+        "editFilterMaske", "XTree", "XFiles", "editMaske", "editDateiendung", "seStartnummer", "cbDatumsFormat",
+        "editSuche", "editErsetze", "seErsetzeVonPos", "seErsetzeBisPos", "editTeilErsetzen",
+        "seVerschiebeVonPos", "seVerschiebeBisPos", "seVerschiebeNachPos", "memVorschau", "bbUmbenennen",
+        "bbZurueknehmen", "bbBeenden"};
+    std::vector<std::string> chain;
+    QWidget* widget = Find<QWidget>("sbPfad");
+    for (int step = 0; step < 400 && chain.size() < expected.size(); ++step) {
+        widget = widget->nextInFocusChain();
+        const std::string name = widget->objectName().toStdString();
+        if (std::find(expected.begin(), expected.end(), name) != expected.end() &&
+            std::find(chain.begin(), chain.end(), name) == chain.end())
+            chain.push_back(name);
+    }
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(KorvelMainTest, ListIsAReportViewThatSortsNothingByItself)
+{
+    CreateFile("b.txt", 2048);
+    CreateFolder("a");
+    Open();
+    QTreeView* list = List();
+    EXPECT_EQ(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(list->isSortingEnabled());
+    EXPECT_TRUE(list->uniformRowHeights());
+    EXPECT_EQ(list->palette().color(QPalette::Inactive, QPalette::Highlight),
+              list->palette().color(QPalette::Active, QPalette::Highlight));
+    const QAbstractItemModel* model = list->model();
+    const int file = RowOf("b.txt");
+    EXPECT_EQ(model->index(file, 1).data().toString(), QStringLiteral("2 KB"));
+    EXPECT_EQ(model->index(RowOf("a"), 1).data().toString(), QString());
+    EXPECT_TRUE(model->index(file, 1).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+    EXPECT_TRUE(model->index(file, 3).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignHCenter);
+    EXPECT_TRUE(model->index(file, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
+    EXPECT_FALSE(model->index(file, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(model->flags(model->index(file, 0)) & Qt::ItemIsEditable);
+    window->SetPropertiesHandler([](const std::string&) {});
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, RowCenter(file));
+    QTest::keyClick(list, Qt::Key_F2);
+    EXPECT_TRUE(list->viewport()->findChildren<QLineEdit*>().isEmpty()) << "no editing in place";
+}
+
+TEST_F(KorvelMainTest, TreeShowsFoldersOnlyAndNoHiddenOnes)
+{
+    CreateFolder("visible");
+    CreateFolder(".hidden");
+    CreateFile("file.txt");
+    Open();
+    auto* tree = Find<QTreeView>("XTree");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_TRUE(model->isReadOnly());
+    const QModelIndex folder = model->index(QString::fromStdString(Folder()).chopped(1));
+    tree->expand(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000));
+    QTest::qWait(50);
+    QStringList names;
+    for (int row = 0; row < model->rowCount(folder); ++row)
+        names << model->index(row, 0, folder).data().toString();
+    EXPECT_EQ(names, QStringList{QStringLiteral("visible")});
+    EXPECT_EQ(model->filePath(model->index(0, 0)), QStringLiteral("/")) << "the root folder at the top";
+}
+
+TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
+{
+    // A text browser's setSource slot stands in for the web browser: it takes the URL
+    // and announces it, and no program is started.
+    QTextBrowser browser;
+    QList<QUrl> urls;
+    QObject::connect(&browser, &QTextBrowser::sourceChanged, &browser, [&](const QUrl& url) { urls << url; });
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe");
+    const QString page = folder + QStringLiteral("/KorvelHilfe.html");
+    const bool hadFolder = QDir(folder).exists();
+    const bool hadPage = QFile::exists(page);
+
+    if (!hadPage) {
+        Action("actHilfe")->trigger();
+        ASSERT_EQ(m_messages.size(), 1u) << "a missing page is reported";
+        EXPECT_TRUE(m_messages.front().text.contains(page));
+        EXPECT_TRUE(urls.isEmpty());
+        QDir().mkpath(folder);
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html><body>Hilfe</body></html>");
+    }
+    Action("actHilfe")->trigger();
+    window->OpenHelp(QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    if (!hadPage)
+        QFile::remove(page);
+    if (!hadFolder)
+        QDir().rmdir(folder);
+
+    ASSERT_EQ(urls.size(), 2);
+    EXPECT_EQ(urls[0], QUrl::fromLocalFile(page));
+    EXPECT_EQ(urls[1].toLocalFile(), page);
+    EXPECT_EQ(urls[1].fragment(), QStringLiteral("Zuruecknehmen"));
+}
+
+TEST_F(KorvelMainTest, QuitAndEscCloseTheWindow)
+{
+    Show();
+    QTest::keyClick(Mask(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    Show();
+    QTest::mouseClick(Find<QPushButton>("bbBeenden"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(KorvelMainTest, WindowShortcutsWinOverTheFieldsOwnKeys)
+{
+    CreateFile("a.txt");
+    Open();
+    int renames = 0;
+    int undos = 0;
+    QObject::connect(Action("actUmbenennen"), &QAction::triggered, window.get(), [&] { ++renames; });
+    QObject::connect(Action("actZuruecknehmen"), &QAction::triggered, window.get(), [&] { ++undos; });
+    ClickRow(0);
+    QTest::keyClicks(Mask(), QStringLiteral("x[#]"));
+    window->ActionListUpdate();
+    Action("actZuruecknehmen")->setEnabled(true);
+    QTest::keyClick(Mask(), Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(Mask(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(renames, 1);
+    EXPECT_EQ(undos, 1);
+    EXPECT_EQ(Mask()->text(), QStringLiteral("x[#]")) << "the field's own undo did not run";
+}
+
+}  // namespace
+}  // namespace korvel::test
