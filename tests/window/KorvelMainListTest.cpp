@@ -211,9 +211,12 @@ TEST_F(KorvelMainTest, TreeChangeToTheFolderShownRefillsNothing)
     CreateFile("b.txt");
     Open();
     ClickRow(0);
+    auto* tree = Find<QTreeView>("XTree");
+    tree->expand(tree->currentIndex());
     Action("actZuruecknehmen")->setEnabled(true);
     window->XTreeChange();
     EXPECT_FALSE(Action("actZuruecknehmen")->isEnabled());
+    EXPECT_FALSE(tree->isExpanded(tree->currentIndex())) << "the node is collapsed";
     EXPECT_EQ(window->SelectedCount(), 1) << "no refill";
     EXPECT_EQ(window->State().currentFolder, Folder());
     EXPECT_TRUE(List()->hasFocus());

@@ -302,17 +302,24 @@ TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
         file.write("<html><body>Hilfe</body></html>");
     }
     Action("actHilfe")->trigger();
-    window->OpenHelp(QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
+    Show();
+    Find<QPushButton>("bbBeenden")->setFocus();
+    QTest::keyClick(Find<QPushButton>("bbBeenden"), Qt::Key_F1);  // the window's keyword
+    Action("actZuruecknehmen")->setEnabled(true);
+    Find<QPushButton>("bbZurueknehmen")->setFocus();
+    QTest::keyClick(Find<QPushButton>("bbZurueknehmen"), Qt::Key_F1);  // the button's keyword
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     if (!hadPage)
         QFile::remove(page);
     if (!hadFolder)
         QDir().rmdir(folder);
 
-    ASSERT_EQ(urls.size(), 2);
-    EXPECT_EQ(urls[0], QUrl::fromLocalFile(page));
-    EXPECT_EQ(urls[1].toLocalFile(), page);
-    EXPECT_EQ(urls[1].fragment(), QStringLiteral("Zuruecknehmen"));
+    ASSERT_GE(urls.size(), 2);
+    EXPECT_EQ(urls.front(), QUrl::fromLocalFile(page));
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        EXPECT_EQ(urls[i].toLocalFile(), page) << i;
+        EXPECT_EQ(urls[i].fragment(), i + 1 == urls.size() ? QStringLiteral("Zuruecknehmen") : QString()) << i;
+    }
 }
 
 TEST_F(KorvelMainTest, QuitAndEscCloseTheWindow)
