@@ -1,6 +1,7 @@
 #include "KorvelMainFixture.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
@@ -67,6 +68,27 @@ TEST_F(KorvelMainTest, FillShowsFolderWithDelimiterAndDropsSelection)
     EXPECT_EQ(window->SelectedCount(), 0);
     EXPECT_TRUE(List()->selectionModel()->selectedRows().isEmpty());
     EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), QStringLiteral("0 Elemente ausgewählt"));
+}
+
+TEST_F(KorvelMainTest, FillLetsWaitingEventsRunOnceWhileTheListIsEmpty)
+{
+    CreateFile("a.txt");
+    Open();
+    ASSERT_EQ(window->RowCount(), 1);
+    int rowsSeen = -1;
+    bool busy = false;
+    QMetaObject::invokeMethod(
+        window.get(),
+        [&] {
+            rowsSeen = window->RowCount();
+            busy = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        },
+        Qt::QueuedConnection);
+    window->FillList("", true);
+    EXPECT_EQ(rowsSeen, 0) << "ran inside the fill, with the list empty";
+    EXPECT_TRUE(busy) << "under the busy cursor";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is taken back";
+    EXPECT_EQ(window->RowCount(), 1);
 }
 
 TEST_F(KorvelMainTest, HeaderClicksSortAndMarkTheSortColumn)
