@@ -2,6 +2,7 @@
 
 #include "platform/Locale.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -9,23 +10,11 @@ namespace korvel {
 
 namespace {
 
-void AppendTwoDigits(std::string& out, int value)
+char* PutTwoDigits(char* out, int value)
 {
-    out.push_back(static_cast<char>('0' + value / 10));
-    out.push_back(static_cast<char>('0' + value % 10));
-}
-
-std::string GroupedDigits(std::int64_t value, std::string_view separator)
-{
-    const std::string digits = std::to_string(value);
-    std::string out;
-    out.reserve(digits.size() + (digits.size() / 3) * separator.size());
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            out.append(separator);
-        out.push_back(digits[i]);
-    }
-    return out;
+    out[0] = static_cast<char>('0' + value / 10);
+    out[1] = static_cast<char>('0' + value % 10);
+    return out + 2;
 }
 
 }  // namespace
@@ -36,7 +25,24 @@ std::string SizeText(std::int64_t size, std::string_view thousandsSeparator)
         return "0 KB";
     if (size <= 1024)
         return "1 KB";
-    return GroupedDigits(size / 1024, thousandsSeparator) + " KB";
+    // Digits from the back, a separator before every third one; built in place so that
+    // a short text stays within the string's own buffer.
+    char digits[20];
+    char* const end = digits + sizeof digits;
+    char* begin = end;
+    for (std::int64_t kilobytes = size / 1024; kilobytes > 0; kilobytes /= 10)
+        *--begin = static_cast<char>('0' + kilobytes % 10);
+    const auto count = static_cast<std::size_t>(end - begin);
+    const std::size_t first = count % 3 == 0 ? 3 : count % 3;
+    const std::string_view unit = " KB";
+    std::string text(count + (count - 1) / 3 * thousandsSeparator.size() + unit.size(), '\0');
+    char* out = std::copy(begin, begin + first, text.data());
+    for (const char* group = begin + first; group < end; group += 3) {
+        out = std::copy(thousandsSeparator.begin(), thousandsSeparator.end(), out);
+        out = std::copy(group, group + 3, out);
+    }
+    std::copy(unit.begin(), unit.end(), out);
+    return text;
 }
 
 std::string SizeText(std::int64_t size)
@@ -51,27 +57,25 @@ std::string DateText(std::int64_t modificationTime)
     if (localtime_r(&seconds, &local) == nullptr)
         return std::string();
     const int year = local.tm_year + 1900;
+    char text[64];
     if (year < 0 || year > 9999) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday,
-                      local.tm_mon + 1, year, local.tm_hour, local.tm_min, local.tm_sec);
-        return buffer;
+        const int length = std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d:%02d", local.tm_mday,
+                                         local.tm_mon + 1, year, local.tm_hour, local.tm_min, local.tm_sec);
+        return std::string(text, static_cast<std::size_t>(length));
     }
-    std::string text;
-    text.reserve(19);
-    AppendTwoDigits(text, local.tm_mday);
-    text.push_back('.');
-    AppendTwoDigits(text, local.tm_mon + 1);
-    text.push_back('.');
-    AppendTwoDigits(text, year / 100);
-    AppendTwoDigits(text, year % 100);
-    text.push_back(' ');
-    AppendTwoDigits(text, local.tm_hour);
-    text.push_back(':');
-    AppendTwoDigits(text, local.tm_min);
-    text.push_back(':');
-    AppendTwoDigits(text, local.tm_sec);
-    return text;
+    char* out = PutTwoDigits(text, local.tm_mday);
+    *out++ = '.';
+    out = PutTwoDigits(out, local.tm_mon + 1);
+    *out++ = '.';
+    out = PutTwoDigits(out, year / 100);
+    out = PutTwoDigits(out, year % 100);
+    *out++ = ' ';
+    out = PutTwoDigits(out, local.tm_hour);
+    *out++ = ':';
+    out = PutTwoDigits(out, local.tm_min);
+    *out++ = ':';
+    out = PutTwoDigits(out, local.tm_sec);
+    return std::string(text, static_cast<std::size_t>(out - text));
 }
 
 std::string ElementCountText(std::size_t rowCount)

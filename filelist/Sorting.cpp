@@ -84,17 +84,16 @@ int CompareByColumn(const FileEntry& a, const FileEntry& b, int column)
     }
 }
 
-// One row's sort key as a byte string in a shared arena: the first eight bytes are held
-// in the item itself, so most comparisons touch no other memory.
+// One row's sort key as a byte string in a shared arena. The sort works on eight bytes
+// of the key at a time, held in the item itself, so comparisons touch no other memory.
 struct SortItem {
-    std::uint64_t prefix = 0;
+    std::uint64_t chunk = 0;
     std::size_t offset = 0;
     std::uint32_t length = 0;
     std::uint32_t row = 0;
-    bool isFolder = false;
 };
 
-constexpr std::size_t PrefixBytes = 8;
+constexpr std::size_t ChunkBytes = 8;
 
 void AppendBigEndian(std::string& out, std::uint64_t value, int bytes)
 {
@@ -127,14 +126,59 @@ void AppendRowKey(const FileEntry& row, int column, const Collator& collator, st
     }
 }
 
-std::uint64_t PrefixOf(const std::string& arena, std::size_t offset, std::size_t length)
+// The eight key bytes from depth on, zero-padded past the end of the key.
+std::uint64_t ChunkAt(const std::string& arena, const SortItem& item, std::size_t depth)
 {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = 0; i < PrefixBytes; ++i) {
-        const std::uint64_t byte = i < length ? static_cast<unsigned char>(arena[offset + i]) : 0;
-        prefix = (prefix << 8) | byte;
+    std::uint64_t chunk = 0;
+    for (std::size_t i = depth; i < depth + ChunkBytes; ++i) {
+        const std::uint64_t byte = i < item.length ? static_cast<unsigned char>(arena[item.offset + i]) : 0;
+        chunk = (chunk << 8) | byte;
     }
-    return prefix;
+    return chunk;
+}
+
+// Orders items by their keys as unsigned byte strings, eight bytes per round: a run of
+// items equal so far goes on with the next eight bytes of each. Zero padding cannot
+// tell a key that ended from one that goes on with zero bytes, so among keys ending
+// within a round the shorter comes first, and only the longer ones go on.
+void SortByKeyFrom(std::vector<SortItem>::iterator first, std::vector<SortItem>::iterator last,
+                   std::size_t depth, const std::string& arena)
+{
+    while (last - first > 1) {
+        for (auto item = first; item != last; ++item)
+            item->chunk = ChunkAt(arena, *item, depth);
+        std::sort(first, last, [depth](const SortItem& a, const SortItem& b) {
+            if (a.chunk != b.chunk)
+                return a.chunk < b.chunk;
+            const bool aEnds = a.length <= depth + ChunkBytes;
+            const bool bEnds = b.length <= depth + ChunkBytes;
+            if (aEnds || bEnds)
+                return aEnds && (!bEnds || a.length < b.length);
+            return false;
+        });
+        // Recurse into every run of equal chunks but the last, which the loop takes on.
+        auto runStart = first;
+        auto tailStart = last;
+        for (auto item = first; item != last;) {
+            auto runEnd = item + 1;
+            while (runEnd != last && runEnd->chunk == item->chunk)
+                ++runEnd;
+            // Keys ending here stand first in the run and are done.
+            auto goesOn = item;
+            while (goesOn != runEnd && goesOn->length <= depth + ChunkBytes)
+                ++goesOn;
+            if (runEnd == last) {
+                runStart = goesOn;
+                tailStart = runEnd;
+            } else if (runEnd - goesOn > 1) {
+                SortByKeyFrom(goesOn, runEnd, depth + ChunkBytes, arena);
+            }
+            item = runEnd;
+        }
+        first = runStart;
+        last = tailStart;
+        depth += ChunkBytes;
+    }
 }
 
 std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int column, std::string& arena)
@@ -149,28 +193,43 @@ std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int colu
         items[i].offset = offset;
         items[i].length = static_cast<std::uint32_t>(arena.size() - offset);
         items[i].row = static_cast<std::uint32_t>(i);
-        items[i].isFolder = rows[i].isFolder;
     }
-    for (SortItem& item : items)
-        item.prefix = PrefixOf(arena, item.offset, item.length);
     return items;
 }
 
-// Byte-string order of two keys; the prefixes are zero-padded, so equal prefixes leave
-// the rest and then the length to decide.
-bool KeyLess(const SortItem& a, const SortItem& b, const char* arena)
+// Folders first, then files; each group by key, the other way round for descending
+// order (rows with equal keys may stand in any order).
+void SortGroup(std::vector<SortItem>::iterator first, std::vector<SortItem>::iterator last,
+               bool ascending, const std::string& arena)
 {
-    if (a.prefix != b.prefix)
-        return a.prefix < b.prefix;
-    const std::size_t restA = a.length > PrefixBytes ? a.length - PrefixBytes : 0;
-    const std::size_t restB = b.length > PrefixBytes ? b.length - PrefixBytes : 0;
-    const std::size_t common = std::min(restA, restB);
-    if (common > 0) {
-        const int rest = std::memcmp(arena + a.offset + PrefixBytes, arena + b.offset + PrefixBytes, common);
-        if (rest != 0)
-            return rest < 0;
+    SortByKeyFrom(first, last, 0, arena);
+    if (!ascending)
+        std::reverse(first, last);
+}
+
+// Puts row items[i].row at place i, following each cycle of the permutation, so the
+// rows move once each and no second table of rows is built.
+void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<SortItem>& items)
+{
+    constexpr std::uint32_t Done = std::numeric_limits<std::uint32_t>::max();
+    for (std::size_t start = 0; start < items.size(); ++start) {
+        if (items[start].row == Done || items[start].row == start) {
+            items[start].row = Done;
+            continue;
+        }
+        FileEntry held = std::move(rows[start]);
+        std::size_t place = start;
+        for (;;) {
+            const std::size_t from = items[place].row;
+            items[place].row = Done;
+            if (from == start) {
+                rows[place] = std::move(held);
+                break;
+            }
+            rows[place] = std::move(rows[from]);
+            place = from;
+        }
     }
-    return a.length < b.length;
 }
 
 }  // namespace
@@ -194,17 +253,11 @@ void SortRows(std::vector<FileEntry>& rows, int column, bool ascending)
 {
     std::string arena;
     std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), arena);
-    const char* keys = arena.data();
-    std::sort(items.begin(), items.end(), [keys, ascending](const SortItem& x, const SortItem& y) {
-        if (x.isFolder != y.isFolder)
-            return x.isFolder;
-        return ascending ? KeyLess(x, y, keys) : KeyLess(y, x, keys);
-    });
-    std::vector<FileEntry> sorted;
-    sorted.reserve(rows.size());
-    for (const SortItem& item : items)
-        sorted.push_back(std::move(rows[item.row]));
-    rows.swap(sorted);
+    const auto firstFile = std::partition(items.begin(), items.end(),
+                                          [&rows](const SortItem& item) { return rows[item.row].isFolder; });
+    SortGroup(items.begin(), firstFile, ascending, arena);
+    SortGroup(firstFile, items.end(), ascending, arena);
+    PermuteInPlace(rows, items);
 }
 
 std::vector<std::string> SortCaptions(const std::vector<std::string>& captions, int sortColumn,

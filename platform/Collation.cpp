@@ -41,6 +41,12 @@ void ToUtf16(std::string_view text, std::vector<UChar>& out)
     out.clear();
     out.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80) {
+            out.push_back(byte);
+            ++pos;
+            continue;
+        }
         const utf8::Decoded decoded = utf8::DecodeAt(text, pos);
         const UChar32 codePoint = decoded.valid ? static_cast<UChar32>(decoded.codePoint) : 0xFFFD;
         if (U16_LENGTH(codePoint) == 1) {

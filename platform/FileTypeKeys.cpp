@@ -6,6 +6,9 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
+#include <bit>
+#include <map>
+
 namespace korvel {
 
 namespace {
@@ -31,8 +34,12 @@ bool LowerCaseMayReachAscii(char32_t c)
 {
     if (c > 0x10FFFF)
         return true;  // a malformed byte: the database sees a replacement of unknown length
-    if (u_tolower(static_cast<UChar32>(c)) < 0x80)
+    const UChar32 simple = u_tolower(static_cast<UChar32>(c));
+    if (simple < 0x80)
         return true;
+    // A character that has no lower-case form of its own has no longer one either.
+    if (simple == static_cast<UChar32>(c) && !u_hasBinaryProperty(simple, UCHAR_CHANGES_WHEN_LOWERCASED))
+        return false;
     UChar source[2];
     std::int32_t length = 0;
     U16_APPEND_UNSAFE(source, length, static_cast<UChar32>(c));
@@ -162,7 +169,18 @@ bool ElementMayMatch(const Element& element, char32_t c)
 
 // The classic wildcard match that falls back only to the last star: linear in practice,
 // and exact for patterns whose other elements match one character each.
-bool PatternMayMatch(const Pattern& pattern, const std::vector<char32_t>& name)
+char32_t CharacterAt(std::string_view asciiName, std::size_t index)
+{
+    return static_cast<unsigned char>(asciiName[index]);
+}
+
+char32_t CharacterAt(const std::vector<char32_t>& name, std::size_t index)
+{
+    return name[index];
+}
+
+template <typename Characters>
+bool PatternMayMatch(const Pattern& pattern, const Characters& name)
 {
     std::size_t p = 0;
     std::size_t n = 0;
@@ -172,7 +190,7 @@ bool PatternMayMatch(const Pattern& pattern, const std::vector<char32_t>& name)
         if (p < pattern.size() && pattern[p].kind == Element::Star) {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() && ElementMayMatch(pattern[p], name[n])) {
+        } else if (p < pattern.size() && ElementMayMatch(pattern[p], CharacterAt(name, n))) {
             ++p;
             ++n;
         } else if (starP != std::string_view::npos) {
@@ -185,6 +203,49 @@ bool PatternMayMatch(const Pattern& pattern, const std::vector<char32_t>& name)
     while (p < pattern.size() && pattern[p].kind == Element::Star)
         ++p;
     return p == pattern.size();
+}
+
+// Whether the name holds the lower-case ASCII text, letter case ignored. A run of ASCII
+// pattern characters can only meet a run of ASCII characters of the name, one byte each.
+bool ContainsIgnoringAsciiCase(std::string_view name, std::string_view lowerText)
+{
+    if (lowerText.empty())
+        return true;
+    if (lowerText.size() > name.size())
+        return false;
+    const char first = lowerText.front();
+    const bool firstIsLetter = first >= 'a' && first <= 'z';
+    for (std::size_t at = 0; at + lowerText.size() <= name.size(); ++at) {
+        if (!firstIsLetter) {
+            at = name.find(first, at);
+            if (at == std::string_view::npos || at + lowerText.size() > name.size())
+                return false;
+        }
+        std::size_t i = 0;
+        while (i < lowerText.size() &&
+               AsciiLower(static_cast<unsigned char>(name[at + i])) == static_cast<unsigned char>(lowerText[i]))
+            ++i;
+        if (i == lowerText.size())
+            return true;
+    }
+    return false;
+}
+
+// The longest run of plain ASCII characters of a pattern, in lower case.
+std::string RequiredText(const Pattern& pattern)
+{
+    std::string best;
+    std::string run;
+    for (const Element& element : pattern) {
+        if (element.kind == Element::Literal && IsAscii(element.character)) {
+            run.push_back(static_cast<char>(AsciiLower(element.character)));
+            if (run.size() > best.size())
+                best = run;
+        } else {
+            run.clear();
+        }
+    }
+    return best;
 }
 
 // The lower-case ASCII characters that an element of a suffix pattern lets through; empty
@@ -216,97 +277,135 @@ std::vector<char> TrieEdges(const Element& element)
     return edges;
 }
 
-}  // namespace
-
-FileTypeKeys::FileTypeKeys(const std::vector<std::string>& globPatterns)
-{
-    m_nodes.emplace_back();
-    for (const std::string& text : globPatterns) {
-        Pattern pattern = ParsePattern(text);
-        if (pattern.empty())
-            continue;
-        if (!AddToTrie(pattern))
-            AddComplex(std::move(pattern));
-    }
-}
-
-std::int32_t FileTypeKeys::ChildOf(std::int32_t node, char character) const
-{
-    for (const auto& [edge, child] : m_nodes[static_cast<std::size_t>(node)].children)
-        if (edge == character)
-            return child;
-    return -1;
-}
-
-std::int32_t FileTypeKeys::AddChild(std::int32_t node, char character)
-{
-    const std::int32_t existing = ChildOf(node, character);
-    if (existing >= 0)
-        return existing;
-    const auto child = static_cast<std::int32_t>(m_nodes.size());
-    m_nodes.emplace_back();
-    m_nodes[static_cast<std::size_t>(node)].children.emplace_back(character, child);
-    return child;
-}
-
-bool FileTypeKeys::AddToTrie(const Pattern& pattern)
+// "*" followed by elements that each stand for a small set of ASCII characters.
+bool IsSuffixPattern(const Pattern& pattern)
 {
     if (pattern.front().kind != Element::Star)
         return false;
-    std::vector<std::vector<char>> edges;
     std::size_t expansion = 1;
-    for (std::size_t i = pattern.size(); i-- > 1;) {
+    for (std::size_t i = 1; i < pattern.size(); ++i) {
         if (pattern[i].kind == Element::Star)
             return false;
-        edges.push_back(TrieEdges(pattern[i]));
-        expansion *= edges.back().size();
-        if (edges.back().empty() || expansion > MaxTrieExpansion)
+        expansion *= TrieEdges(pattern[i]).size();
+        if (expansion == 0 || expansion > MaxTrieExpansion)
             return false;
-    }
-    // Every combination of the edges, last character of the pattern first.
-    std::vector<std::int32_t> frontier{0};
-    for (const std::vector<char>& step : edges) {
-        std::vector<std::int32_t> next;
-        for (std::int32_t node : frontier)
-            for (char edge : step)
-                next.push_back(AddChild(node, edge));
-        frontier = std::move(next);
     }
     return true;
 }
 
+}  // namespace
+
+FileTypeKeys::FileTypeKeys(const std::vector<std::string>& globPatterns)
+{
+    std::vector<Pattern> suffixPatterns;
+    for (const std::string& text : globPatterns) {
+        Pattern pattern = ParsePattern(text);
+        if (pattern.empty())
+            continue;
+        if (IsSuffixPattern(pattern))
+            suffixPatterns.push_back(std::move(pattern));
+        else
+            AddComplex(std::move(pattern));
+    }
+    BuildTrie(suffixPatterns);
+}
+
+void FileTypeKeys::BuildTrie(const std::vector<Pattern>& suffixPatterns)
+{
+    // Built with plain child lists first, then laid out breadth first.
+    std::vector<std::map<unsigned char, std::int32_t>> building(1);
+    for (const Pattern& pattern : suffixPatterns) {
+        std::vector<std::int32_t> frontier{0};
+        for (std::size_t i = pattern.size(); i-- > 1;) {
+            std::vector<std::int32_t> next;
+            for (std::int32_t node : frontier) {
+                for (char edge : TrieEdges(pattern[i])) {
+                    auto& children = building[static_cast<std::size_t>(node)];
+                    auto [found, added] = children.emplace(static_cast<unsigned char>(edge), 0);
+                    if (added) {
+                        found->second = static_cast<std::int32_t>(building.size());
+                        building.emplace_back();
+                    }
+                    next.push_back(found->second);
+                }
+            }
+            frontier = std::move(next);
+        }
+    }
+    m_nodes.assign(building.size(), Node());
+    std::vector<std::int32_t> order{0};
+    std::vector<std::int32_t> placeOf(building.size(), 0);
+    std::int32_t nextPlace = 1;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::int32_t old = order[i];
+        Node& node = m_nodes[static_cast<std::size_t>(placeOf[static_cast<std::size_t>(old)])];
+        node.firstChild = nextPlace;
+        for (const auto& [edge, child] : building[static_cast<std::size_t>(old)]) {
+            node.edges[edge >> 6] |= std::uint64_t{1} << (edge & 63);
+            placeOf[static_cast<std::size_t>(child)] = nextPlace++;
+            order.push_back(child);
+        }
+    }
+}
+
+std::int32_t FileTypeKeys::ChildOf(std::int32_t node, unsigned char character) const
+{
+    const Node& at = m_nodes[static_cast<std::size_t>(node)];
+    const std::uint64_t word = at.edges[character >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (character & 63);
+    if ((word & bit) == 0)
+        return -1;
+    int rank = std::popcount(word & (bit - 1));
+    if (character >= 64)
+        rank += std::popcount(at.edges[0]);
+    return at.firstChild + rank;
+}
+
+bool FileTypeKeys::HasChildren(std::int32_t node) const
+{
+    const Node& at = m_nodes[static_cast<std::size_t>(node)];
+    return (at.edges[0] | at.edges[1]) != 0;
+}
+
 void FileTypeKeys::AddComplex(Pattern pattern)
 {
-    const Element& first = pattern.front();
+    ComplexPattern complex{std::move(pattern), std::string()};
+    complex.requiredText = RequiredText(complex.elements);
+    const Element& first = complex.elements.front();
     if (first.kind == Element::Literal && IsAscii(first.character))
-        m_complexByFirst[AsciiLower(first.character)].push_back(std::move(pattern));
+        m_complexByFirst[AsciiLower(first.character)].push_back(std::move(complex));
     else
-        m_complexAlways.push_back(std::move(pattern));
+        m_complexAlways.push_back(std::move(complex));
 }
 
 bool FileTypeKeys::MayMatchComplex(std::string_view name) const
 {
-    thread_local std::vector<char32_t> chars;
-    chars.clear();
-    for (std::size_t pos = 0; pos < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[pos]);
-        if (byte < 0x80) {
-            chars.push_back(byte);
-            ++pos;
-            continue;
+    thread_local std::vector<char32_t> characters;
+    bool ascii = true;
+    for (char byte : name)
+        ascii = ascii && IsAscii(static_cast<unsigned char>(byte));
+    if (!ascii) {
+        characters.clear();
+        for (std::size_t pos = 0; pos < name.size();) {
+            const utf8::Decoded decoded = utf8::DecodeAt(name, pos);
+            if (!decoded.valid || (!IsAscii(decoded.codePoint) && LowerCaseMayReachAscii(decoded.codePoint)))
+                return true;
+            characters.push_back(decoded.codePoint);
+            pos += decoded.length;
         }
-        const utf8::Decoded decoded = utf8::DecodeAt(name, pos);
-        if (!decoded.valid || LowerCaseMayReachAscii(decoded.codePoint))
-            return true;
-        chars.push_back(decoded.codePoint);
-        pos += decoded.length;
     }
-    for (const Pattern& pattern : m_complexAlways)
-        if (PatternMayMatch(pattern, chars))
+    const auto mayMatch = [&](const ComplexPattern& pattern) {
+        if (!ContainsIgnoringAsciiCase(name, pattern.requiredText))
+            return false;
+        return ascii ? PatternMayMatch(pattern.elements, name) : PatternMayMatch(pattern.elements, characters);
+    };
+    for (const ComplexPattern& pattern : m_complexAlways)
+        if (mayMatch(pattern))
             return true;
-    if (!chars.empty() && IsAscii(chars.front()))
-        for (const Pattern& pattern : m_complexByFirst[AsciiLower(chars.front())])
-            if (PatternMayMatch(pattern, chars))
+    const auto first = static_cast<unsigned char>(AsciiLower(static_cast<unsigned char>(name.front())));
+    if (IsAscii(first))
+        for (const ComplexPattern& pattern : m_complexByFirst[first])
+            if (mayMatch(pattern))
                 return true;
     return false;
 }
@@ -317,11 +416,11 @@ std::optional<std::string_view> FileTypeKeys::KeyOf(std::string_view name) const
         return std::nullopt;
     std::int32_t node = 0;
     std::size_t length = 0;
-    while (length < name.size() && !m_nodes[static_cast<std::size_t>(node)].children.empty()) {
+    while (length < name.size() && HasChildren(node)) {
         const auto byte = static_cast<unsigned char>(name[name.size() - 1 - length]);
         if (byte >= 0x80)
             return std::nullopt;
-        const std::int32_t child = ChildOf(node, static_cast<char>(AsciiLower(byte)));
+        const std::int32_t child = ChildOf(node, static_cast<unsigned char>(AsciiLower(byte)));
         if (child < 0)
             break;
         node = child;

@@ -40,19 +40,29 @@ public:
     using Pattern = std::vector<Element>;
 
 private:
-    struct Node {
-        std::vector<std::pair<char, std::int32_t>> children;
+    // A name may match such a pattern only where it holds the pattern's longest run of
+    // plain ASCII characters, which rules out most names before the matcher runs.
+    struct ComplexPattern {
+        Pattern elements;
+        std::string requiredText;  // lower case; may be empty
     };
 
-    bool AddToTrie(const Pattern& pattern);
-    std::int32_t ChildOf(std::int32_t node, char character) const;
-    std::int32_t AddChild(std::int32_t node, char character);
+    // Trie nodes in breadth-first order: the children of a node stand side by side in
+    // character order, found through a bitmap of the characters they stand for.
+    struct Node {
+        std::uint64_t edges[2] = {0, 0};
+        std::int32_t firstChild = 0;
+    };
+
+    void BuildTrie(const std::vector<Pattern>& suffixPatterns);
+    std::int32_t ChildOf(std::int32_t node, unsigned char character) const;
+    bool HasChildren(std::int32_t node) const;
     void AddComplex(Pattern pattern);
     bool MayMatchComplex(std::string_view name) const;
 
     std::vector<Node> m_nodes;
-    std::vector<Pattern> m_complexAlways;                 // first element not a plain ASCII letter
-    std::array<std::vector<Pattern>, 128> m_complexByFirst;  // by the lower-case first character
+    std::vector<ComplexPattern> m_complexAlways;                 // first element not plain ASCII
+    std::array<std::vector<ComplexPattern>, 128> m_complexByFirst;  // by the lower-case first character
 };
 
 }  // namespace korvel

@@ -53,8 +53,9 @@ TEST(FileTypeKeysTest, KeyIsTheTailThatDecidesTheType)
     for (const KeyCase& c : cases) {
         const std::optional<std::string_view> key = keys.KeyOf(c.fileName);
         EXPECT_EQ(key.has_value(), c.key.has_value()) << c.name;
-        if (key && c.key)
+        if (key && c.key) {
             EXPECT_EQ(*key, *c.key) << c.name;
+        }
     }
 }
 
