@@ -14,20 +14,21 @@ namespace korvel {
 namespace {
 
 // Theme names that fit each role; roles with no fitting name in the common themes
-// always use the program's own picture.
+// always use the program's own picture. The clear symbol is always the program's own:
+// Adwaita's is so pale that an enabled clear button looks disabled.
 const std::array<std::initializer_list<const char*>, ButtonImageCount> ThemeNames = {{
     {"edit-undo"},
     {"edit-select-all"},
     {"edit-rename"},
     {"help-about"},
-    {"edit-clear"},
+    {},
     {"application-exit"},
     {"open-menu"},
     {"help-browser", "help-contents"},
     {},
     {"x-office-calendar"},
     {},
-    {"system-file-manager", "folder-open"},
+    {"folder-open", "system-file-manager"},
     {},
     {},
     {"edit-find", "system-search"},

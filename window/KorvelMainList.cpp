@@ -24,6 +24,7 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 namespace korvel {
