@@ -3,7 +3,6 @@
 #include "platform/Collation.h"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace korvel {
