@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <utility>
 
 namespace korvel {
 
@@ -74,9 +75,9 @@ TfrmKorvelMain::TfrmKorvelMain()
 TfrmKorvelMain::~TfrmKorvelMain()
 {
     // These widgets draw with the window's own styles, which go before the children.
-    delete popMenu;
-    delete popXFiles;
-    delete XTree;
+    delete std::exchange(popMenu, nullptr);
+    delete std::exchange(popXFiles, nullptr);
+    delete std::exchange(XTree, nullptr);
 }
 
 QAction* TfrmKorvelMain::CreateAction(const char* name, const QString& caption, const QString& hint,
@@ -255,7 +256,7 @@ bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
             editMaskeEnter();
         break;
     case QEvent::ToolTip:
-        if (watched == XTree->viewport()) {
+        if (XTree && watched == XTree->viewport()) {
             auto* help = static_cast<QHelpEvent*>(event);
             const QModelIndex index = XTree->indexAt(help->pos());
             if (index.isValid())
