@@ -472,8 +472,8 @@ void TfrmKorvelMain::ConnectListHandlers()
     connect(XFiles, &FileListView::doubleClickedAnywhere, this, &TfrmKorvelMain::XFilesDblClick);
     connect(XFiles, &FileListView::enterPressed, this, &TfrmKorvelMain::XFilesKeyPress);
     connect(XFiles->header(), &QHeaderView::sectionClicked, this, &TfrmKorvelMain::XFilesColumnClick);
+    connect(popXFiles, &QMenu::aboutToShow, this, &TfrmKorvelMain::popXFilesPopup);
     connect(XFiles, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        popXFilesPopup();
         popXFiles->popup(XFiles->viewport()->mapToGlobal(position));
     });
     connect(XTree->selectionModel(), &QItemSelectionModel::currentChanged, this,

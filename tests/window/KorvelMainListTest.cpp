@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QStandardPaths>
 #include <cerrno>
@@ -290,11 +291,18 @@ TEST_F(KorvelMainTest, PopupMenuEnablesPropertiesOnlyWithASelection)
     CreateFile("a.txt");
     Open();
     QAction* properties = Find<QAction>("popXFilesItemEigenschaften");
-    window->popXFilesPopup();
-    EXPECT_FALSE(properties->isEnabled());
+    QMenu* menu = Find<QMenu>("popXFiles");
+    auto openMenuOnRow = [&] {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, RowCenter(0), List()->viewport()->mapToGlobal(RowCenter(0)));
+        QApplication::sendEvent(List()->viewport(), &event);
+        EXPECT_TRUE(menu->isVisible());
+        const bool enabled = properties->isEnabled();
+        menu->close();
+        return enabled;
+    };
+    EXPECT_FALSE(openMenuOnRow());
     ClickRow(0);
-    window->popXFilesPopup();
-    EXPECT_TRUE(properties->isEnabled());
+    EXPECT_TRUE(openMenuOnRow());
     EXPECT_TRUE(Action("actEigenschaften")->isEnabled()) << "the command itself stays enabled";
 }
 
