@@ -1,0 +1,852 @@
+// Every operation of Korvel beside the floor the operating system allows for the same
+// work, measured by this one program in one run on generated folders on the disk, and
+// printed as one table. Each figure is the median of several runs after a warm-up; Korvel's
+// runs and the floor's alternate, so load from elsewhere on the machine hits both alike.
+//
+//   korvel_bench_SideBySide [parent folder] [--quick]
+//
+// The folders are made under the parent (/var/tmp by default, which lies on the disk,
+// unlike /tmp on many systems) and removed at the end, on failure and on Ctrl+C.
+#include "engine/NameComposition.h"
+#include "engine/RenameBatch.h"
+#include "filelist/FileList.h"
+#include "platform/CaseFolding.h"
+#include "platform/FolderAccessLinux.h"
+#include "platform/Locale.h"
+#include "window/KorvelMain.h"
+#include "window/PreviewView.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <ftw.h>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using korvel::FileEntry;
+using korvel::NameAndDate;
+
+// ---- Stopping cleanly ---------------------------------------------------------------
+// A signal only marks the run as interrupted; the run stops at its next check and the
+// folders are removed on the way out, which a handler could not do safely itself.
+
+volatile std::sig_atomic_t g_signal = 0;
+
+void OnSignal(int signal)
+{
+    g_signal = signal;
+}
+
+struct Interrupted {};
+
+void StopIfInterrupted()
+{
+    if (g_signal != 0)
+        throw Interrupted{};
+}
+
+void CatchSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+// ---- The generated folders -------------------------------------------------------------
+
+struct GeneratedEntry {
+    std::string name;
+    bool isFolder = false;
+    std::int64_t size = 0;
+    std::int64_t modificationTime = 0;
+};
+
+std::uint64_t Mixed(std::uint64_t value)
+{
+    value += 0x9E3779B97F4A7C15ull;
+    value = (value ^ (value >> 30)) * 0xBF58476D1CE4E5B9ull;
+    value = (value ^ (value >> 27)) * 0x94D049BB133111EBull;
+    return value ^ (value >> 31);
+}
+
+std::string Padded(std::uint64_t value, int width)
+{
+    std::string digits = std::to_string(value);
+    if (static_cast<int>(digits.size()) < width)
+        digits.insert(0, static_cast<std::size_t>(width) - digits.size(), '0');
+    return digits;
+}
+
+// What a working folder holds: camera pictures and screenshots, documents and
+// spreadsheets, voice memos and videos, names with umlauts and spaces, upper-case
+// extensions, a name without one and a double one, and one sub-folder in fifty.
+// Every name carries the entry's index, so all names differ.
+GeneratedEntry MakeEntry(std::size_t index)
+{
+    const std::uint64_t random = Mixed(index);
+    const std::string n = Padded(index, 6);
+    const std::string day = "2023" + Padded(1 + random % 12, 2) + Padded(1 + random / 12 % 28, 2);
+    constexpr std::int64_t MB = 1 << 20;
+    const auto between = [random](std::int64_t low, std::int64_t high) {
+        return low + static_cast<std::int64_t>((random >> 16) % static_cast<std::uint64_t>(high - low));
+    };
+    GeneratedEntry entry;
+    entry.modificationTime = 1'700'000'000 - static_cast<std::int64_t>(random % 160'000'000);
+    switch (index % 50) {
+    case 0: entry.isFolder = true; entry.name = "Ordner " + n; return entry;
+    case 1: entry.name = "IMG_" + day + "_" + n + ".jpg"; entry.size = between(2 * MB, 6 * MB); break;
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+        entry.name = "IMG_" + day + "_" + n + ".jpg"; entry.size = between(2 * MB, 6 * MB); break;
+    case 10: case 11: case 12: case 13:
+        entry.name = "DSC" + n + ".JPG"; entry.size = between(3 * MB, 9 * MB); break;
+    case 14: case 15: case 16:
+        entry.name = "Urlaub Kroatien – Tag " + n + ".jpeg"; entry.size = between(MB, 5 * MB); break;
+    case 17: case 18: entry.name = "Bildschirmfoto " + day + " " + n + ".png"; entry.size = between(100'000, MB); break;
+    case 19: case 20: entry.name = "IMG_" + n + ".HEIC"; entry.size = between(MB, 3 * MB); break;
+    case 21: case 22: case 23: entry.name = "Rechnung " + n + " Müller.pdf"; entry.size = between(40'000, 400'000); break;
+    case 24: case 25: entry.name = "Bewerbung_Lebenslauf_v" + n + ".docx"; entry.size = between(20'000, 200'000); break;
+    case 26: case 27: entry.name = "Protokoll Sitzung " + n + ".odt"; entry.size = between(10'000, 90'000); break;
+    case 28: case 29: entry.name = "Übersicht Ausgaben " + n + ".xlsx"; entry.size = between(8'000, 500'000); break;
+    case 30: case 31: entry.name = "notizen-" + n + ".txt"; entry.size = between(0, 20'000); break;
+    case 32: entry.name = "Präsentation Größe " + n + ".pptx"; entry.size = between(MB, 30 * MB); break;
+    case 33: entry.name = "sicherung-" + n + ".tar.gz"; entry.size = between(10 * MB, 900 * MB); break;
+    case 34: entry.name = "LIESMICH-" + n; entry.size = between(0, 4'000); break;
+    case 35: case 36: case 37: entry.name = "Aufnahme " + n + ".m4a"; entry.size = between(200'000, 20 * MB); break;
+    case 38: case 39: case 40: entry.name = "Sprachmemo " + n + ".mp3"; entry.size = between(100'000, 8 * MB); break;
+    case 41: case 42: case 43: entry.name = "VID_" + day + "_" + n + ".mp4"; entry.size = between(20 * MB, 800 * MB); break;
+    case 44: case 45: entry.name = "Interview Teil " + n + ".wav"; entry.size = between(5 * MB, 200 * MB); break;
+    case 46: entry.name = "Clip " + n + ".MOV"; entry.size = between(10 * MB, 400 * MB); break;
+    case 47: entry.name = "Scan_" + n + ".tiff"; entry.size = between(MB, 40 * MB); break;
+    case 48: entry.name = "Kontoauszug " + n + ".csv"; entry.size = between(1'000, 60'000); break;
+    default: entry.name = "Einkaufsliste " + n + ".md"; entry.size = between(100, 3'000); break;
+    }
+    return entry;
+}
+
+int RemoveOne(const char* path, const struct stat*, int, struct FTW*)
+{
+    ::remove(path);
+    return 0;
+}
+
+void CreateEntry(int dir, const GeneratedEntry& entry)
+{
+    const timespec times[2] = {{entry.modificationTime, 0}, {entry.modificationTime, 0}};
+    if (entry.isFolder) {
+        if (::mkdirat(dir, entry.name.c_str(), 0755) != 0 || ::utimensat(dir, entry.name.c_str(), times, 0) != 0)
+            throw std::runtime_error("cannot make the folder " + entry.name + ": " + std::strerror(errno));
+        return;
+    }
+    const int fd = ::openat(dir, entry.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot make the file " + entry.name + ": " + std::strerror(errno));
+    // Sparse: the size shows in the listing without filling the disk.
+    const bool ok = ::ftruncate(fd, entry.size) == 0 && ::futimens(fd, times) == 0;
+    ::close(fd);
+    if (!ok)
+        throw std::runtime_error("cannot set up the file " + entry.name);
+}
+
+// One folder per size under a root of its own, removed with everything in it when the
+// object goes, whether the run ended, failed or was interrupted.
+class GeneratedFolders {
+public:
+    explicit GeneratedFolders(const std::string& parent)
+    {
+        std::string pattern = parent + "/korvel-side-by-side-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder under " + parent + ": " + std::strerror(errno));
+        m_root = pattern;
+    }
+    ~GeneratedFolders() { ::nftw(m_root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
+    GeneratedFolders(const GeneratedFolders&) = delete;
+    GeneratedFolders& operator=(const GeneratedFolders&) = delete;
+
+    const std::string& Root() const { return m_root; }
+
+    std::string Make(std::size_t count) const
+    {
+        const std::string path = m_root + "/" + std::to_string(count) + "/";
+        if (::mkdir(path.c_str(), 0755) != 0)
+            throw std::runtime_error("cannot make " + path);
+        const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i % 1000 == 0)
+                StopIfInterrupted();
+            CreateEntry(dir, MakeEntry(i));
+        }
+        ::fsync(dir);
+        ::close(dir);
+        return path;
+    }
+
+private:
+    std::string m_root;
+};
+
+bool IsInMemory(const std::string& path)
+{
+    constexpr long TmpfsMagic = 0x01021994;
+    constexpr long RamfsMagic = 0x858458f6;
+    struct statfs info {};
+    return ::statfs(path.c_str(), &info) == 0 && (info.f_type == TmpfsMagic || info.f_type == RamfsMagic);
+}
+
+// ---- Timing ---------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return std::nan("");
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Repetitions {
+    int warmUps = 1;
+    int runs = 5;
+};
+
+// Each side returns the milliseconds of its own timed part, so set-up that is not part
+// of the operation (copying rows to sort them afresh) stays outside.
+using TimedRun = std::function<double()>;
+
+struct Medians {
+    double korvel = 0;
+    double floor = 0;
+};
+
+Medians MeasureSideBySide(const Repetitions& repetitions, const TimedRun& korvel, const TimedRun& floor)
+{
+    for (int i = 0; i < repetitions.warmUps; ++i) {
+        korvel();
+        floor();
+        StopIfInterrupted();
+    }
+    std::vector<double> korvelTimes;
+    std::vector<double> floorTimes;
+    for (int i = 0; i < repetitions.runs; ++i) {
+        korvelTimes.push_back(korvel());
+        floorTimes.push_back(floor());
+        StopIfInterrupted();
+    }
+    return {Median(korvelTimes), Median(floorTimes)};
+}
+
+// ---- The table ------------------------------------------------------------------------
+
+struct TableRow {
+    std::string operation;
+    std::size_t size = 0;
+    double korvel = 0;
+    std::optional<double> floor;
+    std::string unit = "ms";
+    std::string target;             // empty: no target for this row
+    std::optional<bool> targetMet;
+};
+
+TableRow MakeRow(std::string operation, std::size_t size, double korvel, std::optional<double> floor,
+                 std::string unit = "ms")
+{
+    TableRow row;
+    row.operation = std::move(operation);
+    row.size = size;
+    row.korvel = korvel;
+    row.floor = floor;
+    row.unit = std::move(unit);
+    return row;
+}
+
+std::string Grouped(std::size_t value)
+{
+    const std::string digits = std::to_string(value);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string Figure(double value, const std::string& unit)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, value < 10 ? "%.2f %s" : (value < 100 ? "%.1f %s" : "%.0f %s"), value,
+                  unit.c_str());
+    return text;
+}
+
+// Cells padded by characters, not bytes, since "—" takes three bytes.
+std::string Cell(const std::string& text, std::size_t width, bool alignRight)
+{
+    std::size_t characters = 0;
+    for (char byte : text)
+        characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    const std::string padding(width > characters ? width - characters : 0, ' ');
+    return alignRight ? padding + text : text + padding;
+}
+
+void PrintTable(const std::vector<TableRow>& rows)
+{
+    const auto print = [](const std::string& operation, const std::string& size, const std::string& korvel,
+                          const std::string& floor, const std::string& ratio, const std::string& target) {
+        std::printf("%s %s %s %s %s  %s\n", Cell(operation, 28, false).c_str(), Cell(size, 8, true).c_str(),
+                    Cell(korvel, 11, true).c_str(), Cell(floor, 11, true).c_str(), Cell(ratio, 6, true).c_str(),
+                    target.c_str());
+    };
+    std::printf("\n");
+    print("operation", "size", "Korvel", "floor", "ratio", "target");
+    std::printf("%s\n", std::string(96, '-').c_str());
+    for (const TableRow& row : rows) {
+        char ratio[16] = "—";
+        if (row.floor && *row.floor > 0)
+            std::snprintf(ratio, sizeof ratio, "%.2f", row.korvel / *row.floor);
+        const std::string verdict = !row.targetMet ? "" : (*row.targetMet ? "  met" : "  MISSED");
+        print(row.operation, Grouped(row.size), Figure(row.korvel, row.unit),
+              row.floor ? Figure(*row.floor, row.unit) : "—", ratio, Cell(row.target, 14, false) + verdict);
+    }
+    std::fflush(stdout);
+}
+
+void SetRatioTarget(TableRow& row, double limit)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "ratio <= %.1f", limit);
+    row.target = text;
+    row.targetMet = row.floor && row.korvel <= limit * *row.floor;
+}
+
+void SetTimeTarget(TableRow& row, double limitMs, bool strictlyBelow)
+{
+    row.target = (strictlyBelow ? "< " : "<= ") + Figure(limitMs, "ms");
+    row.targetMet = strictlyBelow ? row.korvel < limitMs : row.korvel <= limitMs;
+}
+
+void Progress(const std::string& text)
+{
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+// ---- The floors: the system calls the same work cannot do without ------------------------
+
+class DirectoryFd {
+public:
+    explicit DirectoryFd(const std::string& folder, int flags = O_RDONLY)
+        : m_fd(::open(folder.c_str(), flags | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (m_fd < 0)
+            throw std::runtime_error("cannot open " + folder);
+    }
+    ~DirectoryFd() { ::close(m_fd); }
+    DirectoryFd(const DirectoryFd&) = delete;
+    DirectoryFd& operator=(const DirectoryFd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// readdir and one fstatat per entry: what any listing with sizes and times must do.
+std::size_t ListWithStat(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        throw std::runtime_error("cannot list " + folder);
+    const int fd = ::dirfd(dir);
+    std::size_t entries = 0;
+    std::int64_t total = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, 0) == 0) {
+            total += info.st_size;
+            ++entries;
+        }
+    }
+    ::closedir(dir);
+    if (total < 0)
+        std::abort();
+    return entries;
+}
+
+void RenameOrThrow(int dir, const std::string& from, const std::string& to)
+{
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) != 0)
+        throw std::runtime_error("floor: cannot rename " + from + " to " + to + ": " + std::strerror(errno));
+}
+
+// The rename batch's floor: one clash test per new name, the two steps through the
+// temporary names, and the listing that shows the result.
+double FloorBatch(const std::string& folder, const korvel::UndoJournal& journal)
+{
+    const auto start = Clock::now();
+    {
+        DirectoryFd dir(folder, O_PATH);
+        struct stat info {};
+        for (const std::string& name : journal.newNames)
+            if (::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+                throw std::runtime_error("floor: " + name + " exists");
+        for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
+            RenameOrThrow(dir.get(), journal.oldNames[i], journal.tempNames[i]);
+        for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
+            RenameOrThrow(dir.get(), journal.tempNames[i], journal.newNames[i]);
+    }
+    ListWithStat(folder);
+    return MillisecondsSince(start);
+}
+
+// The undo's floor: the same two steps back, and the listing.
+double FloorUndo(const std::string& folder, const korvel::UndoJournal& journal)
+{
+    const auto start = Clock::now();
+    {
+        DirectoryFd dir(folder, O_PATH);
+        for (std::size_t i = 0; i < journal.newNames.size(); ++i)
+            RenameOrThrow(dir.get(), journal.newNames[i], journal.tempNames[i]);
+        for (std::size_t i = 0; i < journal.newNames.size(); ++i)
+            RenameOrThrow(dir.get(), journal.tempNames[i], journal.oldNames[i]);
+    }
+    ListWithStat(folder);
+    return MillisecondsSince(start);
+}
+
+// ---- Korvel's side ----------------------------------------------------------------------
+
+std::vector<FileEntry> ReadRows(const std::string& folder)
+{
+    std::vector<FileEntry> rows = korvel::ReadFolder(folder, "", true);
+    korvel::SortRows(rows, korvel::ColumnName, true);
+    return rows;
+}
+
+std::vector<NameAndDate> NamesAndDates(const std::vector<FileEntry>& rows)
+{
+    std::vector<NameAndDate> selected;
+    selected.reserve(rows.size());
+    for (const FileEntry& row : rows)
+        selected.push_back({row.name, row.dateText});
+    return selected;
+}
+
+korvel::RenameSettings BatchSettings()
+{
+    korvel::RenameSettings settings;
+    settings.mask = "Archiv [#] [$]";
+    settings.searchText = "IMG_";
+    settings.replaceText = "Bild ";
+    return settings;
+}
+
+const korvel::DayClock& ProgramClock()
+{
+    static const korvel::DayClock clock{korvel::LocalDayNumberNow, korvel::LocaleDecimalSeparator()};
+    return clock;
+}
+
+// The batch as the rename command runs it, from the selected rows to the refilled list.
+struct KorvelBatch {
+    korvel::UndoJournal journal;  // for the undo
+    double milliseconds = 0;
+};
+
+KorvelBatch RunKorvelBatch(const std::string& folder, const std::vector<FileEntry>& listed)
+{
+    const std::vector<NameAndDate> selected = NamesAndDates(listed);
+    const auto start = Clock::now();
+    korvel::FolderAccessLinux access(folder);
+    korvel::BatchCheck check =
+        korvel::CheckBatch(BatchSettings(), selected, access, korvel::FoldCaseFull, ProgramClock());
+    if (!check.Passed())
+        throw std::runtime_error("the batch check failed: " + check.message);
+    korvel::BatchResult result = korvel::CarryOutBatch(check.journal, access);
+    const std::vector<FileEntry> refilled = ReadRows(folder);
+    KorvelBatch batch{std::move(result.journal), MillisecondsSince(start)};
+    if (!result.unmoved.empty() || refilled.size() != listed.size())
+        throw std::runtime_error("the batch left files unmoved");
+    return batch;
+}
+
+double RunKorvelUndo(const std::string& folder, const korvel::UndoJournal& journal, std::size_t count)
+{
+    const auto start = Clock::now();
+    korvel::FolderAccessLinux access(folder);
+    const std::vector<korvel::UnmovedFile> unmoved = korvel::UndoBatch(journal, access);
+    const std::vector<FileEntry> refilled = ReadRows(folder);
+    const double milliseconds = MillisecondsSince(start);
+    if (!unmoved.empty() || refilled.size() != count)
+        throw std::runtime_error("the undo left files unmoved");
+    return milliseconds;
+}
+
+// ---- The real window, offscreen ---------------------------------------------------------
+
+void Type(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+QLineEdit* MaskOf(korvel::TfrmKorvelMain& window)
+{
+    return window.findChild<QLineEdit*>(QStringLiteral("editMaske"));
+}
+
+const korvel::PreviewView& PreviewOf(korvel::TfrmKorvelMain& window)
+{
+    return *window.findChild<korvel::PreviewView*>(QStringLiteral("memVorschau"));
+}
+
+// The window on the folder, every row selected, a mask typed and its preview shown.
+std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string& folder, std::size_t count)
+{
+    auto window = std::make_unique<korvel::TfrmKorvelMain>();
+    window->show();
+    QCoreApplication::processEvents();
+    if (!window->SetTreePath(folder))
+        throw std::runtime_error("the window cannot show " + folder);
+    QCoreApplication::processEvents();
+    QLineEdit* mask = MaskOf(*window);
+    mask->setText(QStringLiteral("[$] - Nr. [#]"));
+    window->actAlleAuswaehlenExecute();
+    mask->setFocus();
+    mask->end(false);
+    QCoreApplication::processEvents();
+    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).Lines().size() != count)
+        throw std::runtime_error("the window does not show every row in its preview");
+    return window;
+}
+
+// One keystroke into the mask until the preview holds the new names and the window has
+// drawn them. Letters and Backspace alternate, so the mask keeps its length.
+class Keystrokes {
+public:
+    explicit Keystrokes(korvel::TfrmKorvelMain& window)
+        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Lines().front())
+    {
+    }
+
+    double Next()
+    {
+        const auto start = Clock::now();
+        if (m_letter)
+            Type(m_mask, Qt::Key_X, QStringLiteral("x"));
+        else
+            Type(m_mask, Qt::Key_Backspace, {});
+        QCoreApplication::processEvents();
+        const double milliseconds = MillisecondsSince(start);
+        // After a letter the first new name differs from the one before, after Backspace it is back.
+        if ((PreviewOf(m_window).Lines().front() != m_firstLineBefore) != m_letter)
+            throw std::runtime_error("the preview does not follow the keystrokes");
+        m_letter = !m_letter;
+        return milliseconds;
+    }
+
+private:
+    korvel::TfrmKorvelMain& m_window;
+    QLineEdit* m_mask;
+    std::string m_firstLineBefore;
+    bool m_letter = true;
+};
+
+// ---- Memory, in a fresh process of its own ----------------------------------------------
+
+constexpr const char* MemoryChildOption = "--memory-child";
+
+long PeakResidentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+    return -1;
+}
+
+int RunMemoryChild(const std::string& folder, std::size_t count)
+{
+    auto window = OpenWindowWithPreview(folder, count);
+    std::printf("VmHWM %ld\n", PeakResidentKilobytes());
+    return 0;
+}
+
+double MeasureMemoryInChild(const std::string& folder, std::size_t count)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(MemoryChildOption), QString::fromStdString(folder), QString::number(count)});
+    if (!child.waitForFinished(300'000) || child.exitCode() != 0)
+        throw std::runtime_error("the memory child failed");
+    const QByteArray output = child.readAllStandardOutput();
+    const qsizetype at = output.indexOf("VmHWM ");
+    if (at < 0)
+        throw std::runtime_error("the memory child did not report");
+    return output.mid(at + 6).trimmed().toDouble() / 1024.0;
+}
+
+// ---- The rows of the table ----------------------------------------------------------------
+
+const std::vector<std::size_t> Sizes = {1000, 10000, 100000};
+
+class SideBySide {
+public:
+    SideBySide(const std::string& parent, bool quick) : m_generated(parent), m_quick(quick) {}
+
+    void Run()
+    {
+        if (IsInMemory(m_generated.Root()))
+            Progress("warning: " + m_generated.Root() + " lies in memory (tmpfs), not on the disk");
+        for (std::size_t count : Sizes) {
+            Progress("generating " + Grouped(count) + " entries in " + m_generated.Root());
+            m_folders.push_back(m_generated.Make(count));
+        }
+        for (std::size_t i = 0; i < Sizes.size(); ++i)
+            MeasureReading(i);
+        MeasureSorting();
+        for (std::size_t i = 0; i < Sizes.size(); ++i)
+            MeasurePreview(i);
+        for (std::size_t i = 0; i < Sizes.size(); ++i)
+            MeasureBatch(i);
+        MeasureMemory();
+        PrintTable(m_rows);
+        PrintRepetitions();
+    }
+
+private:
+    Repetitions RepetitionsFor(std::size_t count, bool slow = false) const
+    {
+        if (m_quick)
+            return {1, 3};
+        if (count >= 100000)
+            return {1, slow ? 5 : 7};
+        return count >= 10000 ? Repetitions{2, 9} : Repetitions{3, 15};
+    }
+
+    void MeasureReading(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        const std::string& folder = m_folders[index];
+        Progress("read a folder into rows, " + Grouped(count));
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count),
+            [&] {
+                const auto start = Clock::now();
+                const std::vector<FileEntry> rows = ReadRows(folder);
+                const double milliseconds = MillisecondsSince(start);
+                if (rows.size() != count)
+                    throw std::runtime_error("ReadFolder gave " + std::to_string(rows.size()) + " rows");
+                return milliseconds;
+            },
+            [&] {
+                const auto start = Clock::now();
+                ListWithStat(folder);
+                return MillisecondsSince(start);
+            });
+        TableRow row = MakeRow("read folder + sort by name", count, medians.korvel, medians.floor);
+        if (count >= 10000)
+            SetRatioTarget(row, 1.5);
+        m_rows.push_back(row);
+    }
+
+    void MeasureSorting()
+    {
+        const std::size_t count = Sizes.back();
+        const std::vector<FileEntry> unsorted = korvel::ReadFolder(m_folders.back(), "", true);
+        std::vector<const char*> names;
+        for (const FileEntry& row : unsorted)
+            names.push_back(row.name.c_str());
+        static const char* const columnNames[] = {"name", "size", "type", "date"};
+        for (int column = 0; column < korvel::ColumnCount; ++column) {
+            Progress(std::string("sort by ") + columnNames[column] + ", " + Grouped(count));
+            const Medians medians = MeasureSideBySide(
+                RepetitionsFor(count),
+                [&] {
+                    std::vector<FileEntry> rows = unsorted;
+                    const auto start = Clock::now();
+                    korvel::SortRows(rows, column, true);
+                    return MillisecondsSince(start);
+                },
+                [&] {
+                    std::vector<const char*> copy = names;
+                    const auto start = Clock::now();
+                    std::sort(copy.begin(), copy.end(),
+                              [](const char* a, const char* b) { return std::strcmp(a, b) < 0; });
+                    return MillisecondsSince(start);
+                });
+            TableRow row = MakeRow(std::string("sort by ") + columnNames[column], count, medians.korvel, medians.floor);
+            SetTimeTarget(row, 150, true);
+            m_rows.push_back(row);
+        }
+    }
+
+    void MeasurePreview(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        Progress("keystroke to preview, " + Grouped(count) + " selected rows");
+        auto window = OpenWindowWithPreview(m_folders[index], count);
+        const korvel::RenameSettings settings = window->CurrentRenameSettings();
+        const std::vector<NameAndDate> selected = window->SelectedRows();
+        Keystrokes keystrokes(*window);
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count), [&] { return keystrokes.Next(); },
+            [&] {
+                const auto start = Clock::now();
+                const std::vector<std::string> names = korvel::ComposeNewNames(settings, selected);
+                const double milliseconds = MillisecondsSince(start);
+                if (names.size() != count)
+                    throw std::runtime_error("ComposeNewNames lost rows");
+                return milliseconds;
+            });
+        TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
+        if (count == 10000)
+            SetTimeTarget(row, 15, false);
+        if (count == 100000)
+            SetTimeTarget(row, 50, false);
+        m_rows.push_back(row);
+    }
+
+    // Each round renames the folder's files and names them back, once by Korvel and once
+    // by the floor, so every round starts from the same folder.
+    void MeasureBatch(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        const std::string& folder = m_folders[index];
+        Progress("rename batch and undo, " + Grouped(count) + " files");
+        const std::vector<FileEntry> listed = ReadRows(folder);
+        std::vector<double> batchTimes[2];
+        std::vector<double> undoTimes[2];
+        const Repetitions repetitions = RepetitionsFor(count, true);
+        for (int round = 0; round < repetitions.warmUps + repetitions.runs; ++round) {
+            const bool counted = round >= repetitions.warmUps;
+            const KorvelBatch batch = RunKorvelBatch(folder, listed);
+            const double undo = RunKorvelUndo(folder, batch.journal, count);
+            const double floorBatch = FloorBatch(folder, batch.journal);
+            const double floorUndo = FloorUndo(folder, batch.journal);
+            if (counted) {
+                batchTimes[0].push_back(batch.milliseconds);
+                batchTimes[1].push_back(floorBatch);
+                undoTimes[0].push_back(undo);
+                undoTimes[1].push_back(floorUndo);
+            }
+            StopIfInterrupted();
+        }
+        TableRow batchRow = MakeRow("rename batch", count, Median(batchTimes[0]), Median(batchTimes[1]));
+        TableRow undoRow = MakeRow("undo", count, Median(undoTimes[0]), Median(undoTimes[1]));
+        if (count >= 10000) {
+            SetRatioTarget(batchRow, 1.3);
+            SetRatioTarget(undoRow, 1.3);
+        }
+        m_rows.push_back(batchRow);
+        m_rows.push_back(undoRow);
+    }
+
+    void MeasureMemory()
+    {
+        const std::size_t count = Sizes.back();
+        Progress("peak memory of the window with " + Grouped(count) + " rows, each in a fresh process");
+        std::vector<double> peaks;
+        for (int i = 0; i < (m_quick ? 1 : 3); ++i) {
+            peaks.push_back(MeasureMemoryInChild(m_folders.back(), count));
+            StopIfInterrupted();
+        }
+        TableRow row = MakeRow("peak resident memory", count, Median(peaks), std::nullopt, "MB");
+        row.target = "< 150 MB";
+        row.targetMet = row.korvel < 150;
+        m_rows.push_back(row);
+    }
+
+    void PrintRepetitions() const
+    {
+        const auto describe = [this](std::size_t count, bool slow) {
+            const Repetitions r = RepetitionsFor(count, slow);
+            return std::to_string(r.runs) + " runs after " + std::to_string(r.warmUps) + " warm-up";
+        };
+        std::printf("\nMedians of Korvel's and the floor's runs, taken in turn. At 1,000: %s; 10,000: %s;\n"
+                    "100,000: %s (rename batch and undo: %s). Memory: median of %d fresh processes.\n"
+                    "Folders under %s, removed afterwards.\n",
+                    describe(1000, false).c_str(), describe(10000, false).c_str(), describe(100000, false).c_str(),
+                    describe(100000, true).c_str(), m_quick ? 1 : 3, m_generated.Root().c_str());
+    }
+
+    GeneratedFolders m_generated;
+    bool m_quick;
+    std::vector<std::string> m_folders;
+    std::vector<TableRow> m_rows;
+};
+
+struct Arguments {
+    std::string parent = "/var/tmp";
+    bool quick = false;
+};
+
+Arguments ReadArguments(int argc, char** argv)
+{
+    Arguments arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0)
+            arguments.quick = true;
+        else
+            arguments.parent = argv[i];
+    }
+    return arguments;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // Whatever the window stores goes to a test location, not the user's own settings.
+    QStandardPaths::setTestModeEnabled(true);
+    try {
+        if (argc == 4 && std::strcmp(argv[1], MemoryChildOption) == 0)
+            return RunMemoryChild(argv[2], std::stoul(argv[3]));
+        CatchSignals();
+        const Arguments arguments = ReadArguments(argc, argv);
+        SideBySide(arguments.parent, arguments.quick).Run();
+        return 0;
+    } catch (const Interrupted&) {
+        std::fprintf(stderr, "interrupted; the generated folders are removed\n");
+        return 130;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "failed: %s\n", error.what());
+        return 1;
+    }
+}
