@@ -185,16 +185,6 @@ void TfrmKorvelMain::ActionListUpdate()
         memVorschau->Clear();
 }
 
-void TfrmKorvelMain::actUmbenennenExecute()
-{
-    // The rename batch is driven from here once the engine's batch is wired in.
-}
-
-void TfrmKorvelMain::actZuruecknehmenExecute()
-{
-    // The undo of the last batch is driven from here once the engine's batch is wired in.
-}
-
 void TfrmKorvelMain::actProgramminfoExecute()
 {
     // Shows the program information window once start-up creates it.

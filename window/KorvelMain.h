@@ -181,6 +181,13 @@ private:
     void InsertPlaceholder(const QString& placeholder);
     void RemovePlaceholder(const QString& placeholder);
 
+    // Rename batch and undo.
+    bool ConfirmRenameBatch();
+    void StartRenameBatch();
+    void RefuseRenameInput(const std::string& message);
+    void RefillAfterRenaming();
+    void ReportUnmovedFiles(const std::string& message);
+
     void StartInRootFolder();
 
     KorvelState m_state;

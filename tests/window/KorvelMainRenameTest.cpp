@@ -1,0 +1,560 @@
+#include "KorvelMainFixture.h"
+
+#include "filelist/FileList.h"
+
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <functional>
+
+namespace korvel::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+const std::string ForbiddenText =
+    "Der Name darf keines der folgenden Zeichen enthalten:\r\r\\   /   :   *   ?   \"   <   >   |\r\roder leer sein.";
+
+std::string DuplicateText(const std::string& name)
+{
+    return "Der Dateiname: " + name +
+           " würde doppelt entstehen.\r\rBitte ändern Sie die Vorgaben so, dass keine doppelten Dateinamen entstehen.";
+}
+
+std::string TakenText(const std::string& name)
+{
+    return "Der Dateiname: " + name +
+           " ist bereits vorhanden.\r\rBitte ändern Sie die Vorgaben. Doppelte Dateinamen sind nicht zulässig.";
+}
+
+std::string Reason(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber)).toStdString();
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QString Utf(const std::string& text)
+{
+    return QString::fromUtf8(text);
+}
+
+// The real window renaming in a real temporary folder. The question is answered with
+// m_question, every other message with OK; m_whileShown runs while a message is open,
+// as the idle-time rules would in the message's own event loop.
+class KorvelMainRenameTest : public KorvelMainTest {
+protected:
+    void SetUp() override
+    {
+        KorvelMainTest::SetUp();
+        TaskDialog::SetResponder([this](const TaskDialogSetup& setup) {
+            m_messages.push_back(setup);
+            if (m_whileShown)
+                m_whileShown(setup);
+            return setup.heading == QStringLiteral("Umbenennen") ? m_question : TaskButtonOk;
+        });
+    }
+
+    // Makes a sub-folder with the given entries and shows it.
+    void ShowFolder(const std::string& sub, const std::vector<std::string>& files,
+                    const std::vector<std::string>& folders = {})
+    {
+        CreateFolder(sub);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            CreateFile(sub + "/" + files[i], i + 1);  // sizes tell the files apart
+        for (const std::string& folder : folders) {
+            CreateFolder(sub + "/" + folder);
+            CreateFile(sub + "/" + folder + "/innen.txt");
+        }
+        if (window->isVisible())
+            ASSERT_TRUE(window->SetTreePath(Folder() + sub));
+        else
+            Open(sub);
+    }
+
+    std::vector<std::string> DiskNames(const std::string& sub) const
+    {
+        std::vector<std::string> names;
+        DIR* dir = ::opendir((Folder() + sub).c_str());
+        if (!dir)
+            return names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        ::closedir(dir);
+        return Sorted(names);
+    }
+
+    long long SizeOf(const std::string& path) const
+    {
+        struct stat status {};
+        return ::lstat((Folder() + path).c_str(), &status) == 0 ? status.st_size : -1;
+    }
+
+    bool IsFolder(const std::string& path) const
+    {
+        struct stat status {};
+        return ::lstat((Folder() + path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+    }
+
+    // A plain click on the first name, Ctrl+click on the others.
+    void Select(const std::vector<std::string>& names)
+    {
+        ClickRow(RowOf(names.front()));
+        for (std::size_t i = 1; i < names.size(); ++i)
+            ClickRow(RowOf(names[i]), Qt::ControlModifier);
+    }
+
+    void SetText(const char* field, const std::string& text) { Find<QLineEdit>(field)->setText(Utf(text)); }
+
+    // The buttons follow their actions' enabled states, which the idle-time rules set.
+    void PressRename()
+    {
+        window->ActionListUpdate();
+        QTest::mouseClick(Find<QPushButton>("bbUmbenennen"), Qt::LeftButton);
+    }
+
+    void PressUndo()
+    {
+        window->ActionListUpdate();
+        QTest::mouseClick(Find<QPushButton>("bbZurueknehmen"), Qt::LeftButton);
+    }
+
+    void Rename(const std::vector<std::string>& names, const std::string& mask)
+    {
+        Select(names);
+        SetText("editMaske", mask);
+        PressRename();
+    }
+
+    bool UndoEnabled() const { return Action("actZuruecknehmen")->isEnabled(); }
+
+    TaskDialogButton m_question = TaskButtonYes;
+    std::function<void(const TaskDialogSetup&)> m_whileShown;
+};
+
+TEST_F(KorvelMainRenameTest, QuestionDecidesWhetherTheBatchRuns)
+{
+    struct Case {
+        const char* name;
+        TaskDialogButton answer;
+        bool renames;
+    };
+    const Case cases[] = {
+        {"yes", TaskButtonYes, true},
+        {"no", TaskButtonNo, false},
+        {"closed without a choice", TaskButtonCancel, false},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "q" + std::to_string(index++);
+        ShowFolder(sub, {"a.txt", "b.txt"});
+        m_question = TaskButtonYes;
+        Rename({"a.txt", "b.txt"}, "x[#]");
+        ASSERT_THAT(DiskNames(sub), ElementsAre("x1.txt", "x2.txt"));
+        ASSERT_TRUE(UndoEnabled());
+
+        m_messages.clear();
+        m_question = c.answer;
+        Rename({"x1.txt", "x2.txt"}, "y[#]");
+        const std::vector<std::string> preview = PreviewLines();
+        ASSERT_EQ(m_messages.size(), 1u);
+        const TaskDialogSetup& question = m_messages[0];
+        EXPECT_EQ(question.title, QStringLiteral("Achtung"));
+        EXPECT_EQ(question.heading, QStringLiteral("Umbenennen"));
+        EXPECT_EQ(question.text, QStringLiteral("Sollen die ausgewählten Dateien wirklich umbenannt werden ?"));
+        EXPECT_EQ(question.icon, TaskDialogIcon::Question);
+        EXPECT_EQ(question.buttons, TaskButtonYes | TaskButtonNo);
+        EXPECT_EQ(question.defaultButton, TaskButtonNo);
+        EXPECT_FALSE(window->State().renameInProgress);
+        EXPECT_TRUE(UndoEnabled()) << "the undo of a confirmed batch is the new one; otherwise the old one stays";
+
+        if (c.renames) {
+            EXPECT_THAT(DiskNames(sub), ElementsAre("y1.txt", "y2.txt"));
+            EXPECT_EQ(window->SelectedCount(), 0);
+            EXPECT_TRUE(PreviewLines().empty());
+            PressUndo();
+            EXPECT_THAT(DiskNames(sub), ElementsAre("x1.txt", "x2.txt")) << "one level of undo";
+        } else {
+            EXPECT_THAT(DiskNames(sub), ElementsAre("x1.txt", "x2.txt"));
+            EXPECT_EQ(window->SelectedCount(), 2);
+            EXPECT_EQ(PreviewLines(), preview);
+            EXPECT_THAT(preview, ElementsAre("y1.txt", "y2.txt"));
+            PressUndo();
+            EXPECT_THAT(DiskNames(sub), ElementsAre("a.txt", "b.txt")) << "the earlier batch can still be undone";
+        }
+    }
+}
+
+TEST_F(KorvelMainRenameTest, SeveralRowsNeedTheNumberOrTheOldName)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> selected;
+        const char* mask;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"fixed name for two rows", {"a.txt", "b.txt"}, "fest", true},
+        {"only the date for three rows", {"a.txt", "b.txt", "c.txt"}, "[&]", true},
+        {"half a placeholder", {"a.txt", "b.txt"}, "x[#", true},
+        {"round brackets", {"a.txt", "b.txt"}, "x(#)", true},
+        {"number", {"a.txt", "b.txt"}, "x[#]", false},
+        {"old name", {"a.txt", "c.txt"}, "[$]x", false},
+        {"one row may get a fixed name", {"b.txt"}, "fest", false},
+    };
+    ShowFolder("m1", {"a.txt", "b.txt", "c.txt"});
+    m_question = TaskButtonNo;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_messages.clear();
+        Rename(c.selected, c.mask);
+        ASSERT_EQ(m_messages.size(), 1u);
+        const TaskDialogSetup& shown = m_messages[0];
+        if (c.refused) {
+            EXPECT_EQ(shown.title, QStringLiteral("Achtung"));
+            EXPECT_EQ(shown.heading, QStringLiteral("Achtung"));
+            EXPECT_EQ(shown.text,
+                      QStringLiteral("Bitte fügen Sie entweder die Nummereierung oder die Originalnamen ein."));
+            EXPECT_EQ(shown.icon, TaskDialogIcon::Error);
+            EXPECT_EQ(shown.buttons, TaskButtonOk);
+            EXPECT_EQ(shown.defaultButton, TaskButtonOk);
+            EXPECT_TRUE(Mask()->hasFocus());
+        } else {
+            EXPECT_EQ(shown.heading, QStringLiteral("Umbenennen")) << "goes on to the question";
+        }
+        EXPECT_FALSE(window->State().renameInProgress);
+        EXPECT_EQ(window->SelectedCount(), static_cast<int>(c.selected.size()));
+        EXPECT_THAT(DiskNames("m1"), ElementsAre("a.txt", "b.txt", "c.txt"));
+    }
+}
+
+TEST_F(KorvelMainRenameTest, RefusedNamesChangeNothing)
+{
+    struct Case {
+        const char* name = "";
+        std::vector<std::string> files{};
+        std::vector<std::string> folders{};
+        std::vector<std::string> selected{};
+        std::string mask{};
+        std::string extension{};
+        std::string search{};
+        std::string replace{};
+        std::string message{};
+    };
+    const Case cases[] = {
+        {.name = "forbidden character", .files = {"a.txt"}, .selected = {"a.txt"}, .mask = "a|b",
+         .message = ForbiddenText},
+        {.name = "empty name", .files = {"abc"}, .selected = {"abc"}, .mask = "[$]", .search = "abc",
+         .message = ForbiddenText},
+        {.name = "names differing in case only name the second row", .files = {"ä.dat", "Ä.txt"},
+         .selected = {"ä.dat", "Ä.txt"}, .mask = "[$]x", .extension = "txt", .message = DuplicateText("Äx.txt")},
+        {.name = "name of another file", .files = {"a.txt", "b.txt"}, .selected = {"a.txt"}, .mask = "b",
+         .message = TakenText("b.txt")},
+        {.name = "the file's own name", .files = {"a.txt"}, .selected = {"a.txt"}, .mask = "a",
+         .message = TakenText("a.txt")},
+        {.name = "name of a sub-folder", .files = {"a.txt"}, .folders = {"ziel.txt"}, .selected = {"a.txt"},
+         .mask = "ziel", .message = TakenText("ziel.txt")},
+        {.name = "a series moved onto itself", .files = {"2.txt", "3.txt"}, .selected = {"2.txt", "3.txt"},
+         .mask = "[#]", .message = TakenText("2.txt")},
+        {.name = "the first failing row wins", .files = {"a.txt", "b.txt"}, .selected = {"a.txt", "b.txt"},
+         .mask = "[$]", .search = "b", .replace = ":", .message = TakenText("a.txt")},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "t" + std::to_string(index++);
+        ShowFolder(sub, c.files, c.folders);
+        SetText("editDateiendung", c.extension);
+        SetText("editSuche", c.search);
+        SetText("editErsetze", c.replace);
+        Select(c.selected);
+        SetText("editMaske", c.mask);
+        const std::vector<std::string> disk = DiskNames(sub);
+        const std::vector<std::string> listed = ListNames();
+        const std::vector<std::string> preview = PreviewLines();
+        ASSERT_FALSE(preview.empty());
+
+        m_messages.clear();
+        bool renameEnabled = true;
+        bool selectAllEnabled = true;
+        std::vector<std::string> previewWhileShown;
+        m_whileShown = [&](const TaskDialogSetup&) {
+            window->ActionListUpdate();
+            renameEnabled = Action("actUmbenennen")->isEnabled();
+            selectAllEnabled = Action("actAlleAuswaehlen")->isEnabled();
+            previewWhileShown = PreviewLines();
+        };
+        PressRename();
+        m_whileShown = nullptr;
+
+        ASSERT_EQ(m_messages.size(), 2u);
+        const TaskDialogSetup& refusal = m_messages[1];
+        EXPECT_EQ(refusal.title, QStringLiteral("Achtung"));
+        EXPECT_EQ(refusal.heading, QStringLiteral("Achtung"));
+        EXPECT_EQ(refusal.text, Utf(c.message));
+        EXPECT_EQ(refusal.icon, TaskDialogIcon::Error);
+        EXPECT_EQ(refusal.buttons, TaskButtonOk);
+        EXPECT_FALSE(renameEnabled) << "while the message is open";
+        EXPECT_FALSE(selectAllEnabled) << "while the message is open";
+        EXPECT_EQ(previewWhileShown, preview);
+
+        EXPECT_TRUE(Mask()->hasFocus());
+        EXPECT_FALSE(window->State().renameInProgress);
+        EXPECT_FALSE(UndoEnabled());
+        EXPECT_EQ(DiskNames(sub), disk);
+        EXPECT_EQ(ListNames(), listed);
+        EXPECT_EQ(window->SelectedCount(), static_cast<int>(c.selected.size()));
+        EXPECT_EQ(PreviewLines(), preview);
+        window->ActionListUpdate();
+        EXPECT_TRUE(Action("actUmbenennen")->isEnabled()) << "the rules take over again";
+    }
+}
+
+TEST_F(KorvelMainRenameTest, BatchAndUndoGiveEveryNameBackByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> folders;
+        std::string mask;
+        std::vector<std::string> renamed;
+    };
+    const Case cases[] = {
+        {"numbered files", {"a.txt", "b.txt", "c.txt"}, {}, "Bild [#]", {"Bild 1.txt", "Bild 2.txt", "Bild 3.txt"}},
+        {"a name that is not valid UTF-8", {"\xff\xfe.txt", "b.txt"}, {}, "neu_[$]",
+         {"neu_\xff\xfe.txt", "neu_b.txt"}},
+        {"a sub-folder takes part like a file", {"a.txt"}, {"ordner.alt"}, "neu_[$]",
+         {"neu_a.txt", "neu_ordner.alt"}},
+        {"one file", {"a.txt"}, {}, "einzeln", {"einzeln.txt"}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "r" + std::to_string(index++);
+        ShowFolder(sub, c.files, c.folders);
+        const std::vector<std::string> before = DiskNames(sub);
+        ASSERT_EQ(Sorted(ListNames()), before);
+        m_messages.clear();
+
+        Rename(ListNames(), c.mask);
+        ASSERT_EQ(m_messages.size(), 1u) << "the question only";
+        EXPECT_EQ(DiskNames(sub), Sorted(c.renamed));
+        EXPECT_EQ(Sorted(ListNames()), Sorted(c.renamed));
+        EXPECT_EQ(window->SelectedCount(), 0);
+        EXPECT_EQ(Text("lblStatusElemente"), Utf(ElementCountText(c.renamed.size())));
+        EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), Utf(SelectedCountText(0)));
+        EXPECT_TRUE(PreviewLines().empty());
+        EXPECT_FALSE(window->State().renameInProgress);
+        EXPECT_TRUE(UndoEnabled());
+        for (const std::string& folder : c.folders) {
+            EXPECT_TRUE(IsFolder(sub + "/neu_" + folder));
+            EXPECT_EQ(SizeOf(sub + "/neu_" + folder + "/innen.txt"), 0) << "the folder moved with its contents";
+        }
+
+        Select({ListNames().front()});
+        ASSERT_FALSE(PreviewLines().empty());
+        PressUndo();
+        EXPECT_EQ(m_messages.size(), 1u) << "an undo that goes well says nothing";
+        EXPECT_EQ(DiskNames(sub), before);
+        EXPECT_EQ(Sorted(ListNames()), before);
+        EXPECT_EQ(window->SelectedCount(), 0);
+        EXPECT_TRUE(PreviewLines().empty());
+        EXPECT_FALSE(UndoEnabled());
+        for (std::size_t i = 0; i < c.files.size(); ++i)
+            EXPECT_EQ(SizeOf(sub + "/" + c.files[i]), static_cast<long long>(i + 1)) << c.files[i];
+        for (const std::string& folder : c.folders)
+            EXPECT_TRUE(IsFolder(sub + "/" + folder));
+    }
+}
+
+TEST_F(KorvelMainRenameTest, UndoStaysDisabledFromThenOn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& sub)> then;
+    };
+    const std::string tooLong = "[$]" + std::string(260, 'x');
+    const Case cases[] = {
+        {"an undo", [&](const std::string&) { PressUndo(); }},
+        {"a batch ended at a test", [&](const std::string&) { Rename({"n1.txt"}, "n2"); }},
+        {"a batch in which no file moved", [&](const std::string&) { Rename({"n1.txt"}, tooLong); }},
+        {"another folder in the tree and back",
+         [&](const std::string& sub) {
+             ASSERT_TRUE(window->SetTreePath(Folder()));
+             ASSERT_TRUE(window->SetTreePath(Folder() + sub));
+         }},
+        {"the tree's change on the folder shown", [&](const std::string&) { window->XTreeChange(); }},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "u" + std::to_string(index++);
+        ShowFolder(sub, {"a.txt", "b.txt"});
+        Rename({"a.txt", "b.txt"}, "n[#]");
+        ASSERT_THAT(DiskNames(sub), ElementsAre("n1.txt", "n2.txt"));
+        ASSERT_TRUE(UndoEnabled());
+
+        c.then(sub);
+        EXPECT_FALSE(UndoEnabled());
+        EXPECT_FALSE(Find<QPushButton>("bbZurueknehmen")->isEnabled());
+        const std::vector<std::string> disk = DiskNames(sub);
+        const std::size_t messages = m_messages.size();
+        PressUndo();
+        QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+        window->actZuruecknehmenExecute();
+        EXPECT_EQ(DiskNames(sub), disk) << "nothing can be undone any more";
+        EXPECT_EQ(m_messages.size(), messages) << "nothing was even tried";
+    }
+}
+
+TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& sub)> outside;
+        std::vector<std::string> after;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"renamed meanwhile",
+         [this](const std::string& sub) {
+             const std::string folder = Folder() + sub + "/";
+             ASSERT_EQ(::rename((folder + "n2.txt").c_str(), (folder + "extern.txt").c_str()), 0);
+         },
+         {"a.txt", "c.txt", "extern.txt"},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(ENOENT)},
+        {"old name taken meanwhile",
+         [this](const std::string& sub) { CreateFile(sub + "/b.txt", 7); },
+         {"a.txt", "b.txt", "c.txt", "n2.txt"},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(EEXIST)},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string sub = "o" + std::to_string(index++);
+        ShowFolder(sub, {"a.txt", "b.txt", "c.txt"});
+        Rename({"a.txt", "b.txt", "c.txt"}, "n[#]");
+        ASSERT_THAT(DiskNames(sub), ElementsAre("n1.txt", "n2.txt", "n3.txt"));
+        c.outside(sub);
+        m_messages.clear();
+
+        PressUndo();
+        EXPECT_EQ(DiskNames(sub), c.after);
+        EXPECT_EQ(Sorted(ListNames()), c.after);
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0].title, QStringLiteral("Achtung"));
+        EXPECT_EQ(m_messages[0].heading, QStringLiteral("Achtung"));
+        EXPECT_EQ(m_messages[0].icon, TaskDialogIcon::Error);
+        EXPECT_EQ(m_messages[0].buttons, TaskButtonOk);
+        EXPECT_EQ(m_messages[0].text, Utf(c.message));
+        EXPECT_EQ(SizeOf(sub + "/a.txt"), 1);
+        EXPECT_EQ(SizeOf(sub + "/c.txt"), 3);
+        EXPECT_FALSE(UndoEnabled());
+    }
+    EXPECT_EQ(SizeOf("o1/b.txt"), 7) << "the newcomer is not replaced";
+    EXPECT_EQ(SizeOf("o1/n2.txt"), 2) << "the batch's file went back to its new name";
+}
+
+TEST_F(KorvelMainRenameTest, TooLongNameKeepsTheOldNameAndIsReported)
+{
+    const std::string longName = std::string(240, 'b') + ".txt";
+    ShowFolder("lang", {"a.txt", longName});
+    Rename({"a.txt", longName}, "[$]-verlängert");
+
+    EXPECT_EQ(DiskNames("lang"), Sorted({"a-verlängert.txt", longName}));
+    EXPECT_EQ(SizeOf("lang/" + longName), 2);
+    ASSERT_EQ(m_messages.size(), 2u);
+    const TaskDialogSetup& report = m_messages[1];
+    EXPECT_EQ(report.title, QStringLiteral("Achtung"));
+    EXPECT_EQ(report.heading, QStringLiteral("Achtung"));
+    EXPECT_EQ(report.icon, TaskDialogIcon::Error);
+    EXPECT_EQ(report.buttons, TaskButtonOk);
+    EXPECT_EQ(report.text, Utf("1 Datei behielt ihren alten Namen:\r\r" + longName + ": " + Reason(ENAMETOOLONG)));
+    EXPECT_TRUE(UndoEnabled()) << "the file that moved can be given back";
+
+    m_messages.clear();
+    PressUndo();
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(DiskNames("lang"), Sorted({"a.txt", longName}));
+}
+
+// The order in which the batch and the undo touch the tree, refill the list, clear the
+// flag and report: the list is refilled once, still under the flag, and the report
+// comes after the refill.
+TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
+{
+    const std::string longName = std::string(250, 'b') + ".txt";
+    ShowFolder("folge", {"a.txt", longName}, {"unter"});
+    auto* tree = Find<QTreeView>("XTree");
+    int resetsPerFill = 0;
+    const auto counter = QObject::connect(&window->ListModel(), &QAbstractItemModel::modelReset,
+                                          [&] { ++resetsPerFill; });
+    window->FillList("*", true);
+    QObject::disconnect(counter);
+    ASSERT_GT(resetsPerFill, 0);
+
+    std::vector<std::string> log;
+    QObject::connect(tree, &QTreeView::collapsed, [&] { log.push_back("collapsed"); });
+    QObject::connect(tree, &QTreeView::expanded, [&] { log.push_back("expanded"); });
+    QObject::connect(&window->ListModel(), &QAbstractItemModel::modelReset, [&] {
+        log.push_back(window->State().renameInProgress ? "fill under the flag" : "fill");
+    });
+    m_whileShown = [&](const TaskDialogSetup& setup) {
+        window->ActionListUpdate();
+        log.push_back(setup.heading.toStdString() + (window->State().renameInProgress ? " under the flag" : "") +
+                      (Action("actUmbenennen")->isEnabled() ? ", rename on" : ", rename off") +
+                      (UndoEnabled() ? ", undo on" : ", undo off") +
+                      (PreviewLines().empty() ? ", preview empty" : ", preview shown"));
+    };
+    tree->expand(tree->currentIndex());
+    Select({"a.txt", longName});
+    SetText("editMaske", "[$]-neu");
+    log.clear();
+
+    PressRename();
+    std::vector<std::string> expected = {"Umbenennen, rename on, undo off, preview shown", "collapsed", "expanded"};
+    expected.insert(expected.end(), static_cast<std::size_t>(resetsPerFill), "fill under the flag");
+    expected.push_back("Achtung, rename off, undo on, preview empty");
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(tree->isExpanded(tree->currentIndex()));
+    EXPECT_THAT(DiskNames("folge"), ElementsAre("a-neu.txt", longName, "unter"));
+
+    tree->collapse(tree->currentIndex());
+    log.clear();
+    PressUndo();
+    expected.assign(static_cast<std::size_t>(resetsPerFill), "fill");
+    EXPECT_EQ(log, expected) << "a collapsed node stays collapsed; the undo runs without the flag";
+    EXPECT_FALSE(tree->isExpanded(tree->currentIndex()));
+    EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", longName, "unter"));
+}
+
+TEST_F(KorvelMainRenameTest, FolderGoneBeforeTheBatchLosesNothing)
+{
+    ShowFolder("weg", {"a.txt", "b.txt"});
+    m_whileShown = [&](const TaskDialogSetup& setup) {
+        if (setup.heading == QStringLiteral("Umbenennen")) {
+            ASSERT_EQ(::rename((Folder() + "weg").c_str(), (Folder() + "woanders").c_str()), 0);
+        }
+    };
+    Rename({"a.txt", "b.txt"}, "n[#]");
+
+    EXPECT_THAT(DiskNames("woanders"), ElementsAre("a.txt", "b.txt"));
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[1].text,
+              Utf("2 Dateien behielten ihren alten Namen:\r\ra.txt: " + Reason(ENOENT) + "\rb.txt: " + Reason(ENOENT)));
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_FALSE(window->State().renameInProgress);
+}
+
+}  // namespace
+}  // namespace korvel::test

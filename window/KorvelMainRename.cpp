@@ -1,0 +1,159 @@
+#include "window/KorvelMain.h"
+
+#include "engine/RenameBatch.h"
+#include "platform/CaseFolding.h"
+#include "platform/FolderAccessLinux.h"
+#include "platform/Locale.h"
+#include "window/PreviewView.h"
+#include "window/TaskDialog.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QTreeView>
+#include <cstring>
+
+namespace korvel {
+
+namespace {
+
+// Renamed sub-folders pass through temporary names. With the node of the folder shown
+// collapsed the tree never draws those names, and expanding it again afterwards shows
+// the sub-folders as they end up.
+class FolderNodeCollapsed {
+public:
+    explicit FolderNodeCollapsed(QTreeView* tree)
+        : m_tree(tree), m_node(tree->currentIndex()), m_expanded(m_node.isValid() && tree->isExpanded(m_node))
+    {
+        if (m_node.isValid())
+            m_tree->collapse(m_node);
+    }
+
+    ~FolderNodeCollapsed()
+    {
+        if (m_node.isValid())
+            m_tree->setExpanded(m_node, m_expanded);
+    }
+
+    FolderNodeCollapsed(const FolderNodeCollapsed&) = delete;
+    FolderNodeCollapsed& operator=(const FolderNodeCollapsed&) = delete;
+
+private:
+    QTreeView* m_tree;
+    QPersistentModelIndex m_node;
+    bool m_expanded;
+};
+
+DayClock LocalClock()
+{
+    return {LocalDayNumberNow, LocaleDecimalSeparator()};
+}
+
+// The C library speaks the user's language once the application has set the locale.
+std::string SystemErrorText(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber)).toStdString();
+}
+
+QString ForDisplay(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void TfrmKorvelMain::actUmbenennenExecute()
+{
+    if (!BatchMayStart(editMaske->text().toStdString(), static_cast<std::size_t>(m_selectedCount))) {
+        RefuseRenameInput(std::string(PlaceholderMissingMessage));
+        return;
+    }
+    if (!ConfirmRenameBatch())
+        return;
+    StartRenameBatch();
+
+    // One handle on the folder for the test and both steps, so all of them concern the
+    // same folder. If it cannot be opened (the folder has gone), the test finds nothing
+    // in the way and every rename then fails with the reason, which the report names.
+    FolderAccessLinux folder(m_state.currentFolder);
+    BatchCheck check = CheckBatch(CurrentRenameSettings(), SelectedRows(), folder, FoldCaseFull, LocalClock());
+    if (!check.Passed()) {
+        RefuseRenameInput(check.message);
+        m_state.renameInProgress = false;
+        return;
+    }
+
+    BatchResult result;
+    {
+        const FolderNodeCollapsed collapsed(XTree);
+        result = CarryOutBatch(check.journal, folder);
+    }
+    // The undo covers only the files that really moved; a batch in which none did
+    // leaves nothing to undo.
+    if (!result.journal.oldNames.empty()) {
+        m_state.undoJournal = std::move(result.journal);
+        actZuruecknehmen->setEnabled(true);
+    }
+    RefillAfterRenaming();
+    m_state.renameInProgress = false;
+    memVorschau->Clear();
+    ReportUnmovedFiles(BatchReportMessage(result.unmoved, SystemErrorText));
+}
+
+void TfrmKorvelMain::actZuruecknehmenExecute()
+{
+    // Only an enabled command stands for a journal of a carried-out batch; the lists
+    // left by a batch that ended at a test must never be walked back.
+    if (!actZuruecknehmen->isEnabled())
+        return;
+    actZuruecknehmen->setEnabled(false);
+    FolderAccessLinux folder(m_state.currentFolder);
+    std::vector<UnmovedFile> unmoved;
+    {
+        const FolderNodeCollapsed collapsed(XTree);
+        unmoved = UndoBatch(m_state.undoJournal, folder);
+    }
+    RefillAfterRenaming();
+    memVorschau->Clear();
+    ReportUnmovedFiles(UndoReportMessage(unmoved, SystemErrorText));
+}
+
+bool TfrmKorvelMain::ConfirmRenameBatch()
+{
+    TaskDialogSetup setup;
+    setup.title = ForDisplay(AttentionText);
+    setup.heading = ForDisplay(RenameHeading);
+    setup.text = ForDisplay(ConfirmRenameQuestion);
+    setup.icon = TaskDialogIcon::Question;
+    setup.buttons = TaskButtonYes | TaskButtonNo;
+    setup.defaultButton = TaskButtonNo;
+    // Closing the question without a choice renames nothing.
+    return TaskDialog::Show(this, setup) == TaskButtonYes;
+}
+
+void TfrmKorvelMain::StartRenameBatch()
+{
+    actUmbenennen->setEnabled(false);
+    m_state.renameInProgress = true;
+    actZuruecknehmen->setEnabled(false);
+    m_state.undoJournal.Clear();
+}
+
+void TfrmKorvelMain::RefuseRenameInput(const std::string& message)
+{
+    TaskDialog::Show(this, TaskDialog::Refusal(ForDisplay(message)));
+    editMaske->setFocus();
+}
+
+void TfrmKorvelMain::RefillAfterRenaming()
+{
+    FillList(editFilterMaske->text().toStdString(), m_state.showFolders);
+}
+
+void TfrmKorvelMain::ReportUnmovedFiles(const std::string& message)
+{
+    if (!message.empty())
+        TaskDialog::Show(this, TaskDialog::Refusal(ForDisplay(message)));
+}
+
+}  // namespace korvel
