@@ -12,6 +12,8 @@
 #include <QPersistentModelIndex>
 #include <QTreeView>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -44,6 +46,33 @@ private:
     bool m_expanded;
 };
 
+// The selected rows as the user confirmed them. The question runs its own event loop,
+// so the batch works on copies of the names: nothing that runs meanwhile can take the
+// list's rows away from under it, and the batch renames what the user saw.
+class ConfirmedRows {
+public:
+    explicit ConfirmedRows(const std::vector<NameAndDate>& selected)
+    {
+        m_names.reserve(selected.size());
+        m_dates.reserve(selected.size());
+        for (const NameAndDate& row : selected) {
+            m_names.emplace_back(row.name);
+            m_dates.emplace_back(row.dateText);
+        }
+        // The views are taken once every string stands where it stays.
+        m_rows.reserve(selected.size());
+        for (std::size_t i = 0; i < m_names.size(); ++i)
+            m_rows.push_back({m_names[i], m_dates[i]});
+    }
+
+    const std::vector<NameAndDate>& Rows() const { return m_rows; }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<std::string> m_dates;
+    std::vector<NameAndDate> m_rows;
+};
+
 DayClock LocalClock()
 {
     return {LocalDayNumberNow, LocaleDecimalSeparator()};
@@ -64,7 +93,8 @@ QString ForDisplay(std::string_view text)
 
 void TfrmKorvelMain::actUmbenennenExecute()
 {
-    if (!BatchMayStart(editMaske->text().toStdString(), static_cast<std::size_t>(m_selectedCount))) {
+    const ConfirmedRows selected(SelectedRows());
+    if (!BatchMayStart(editMaske->text().toStdString(), selected.Rows().size())) {
         RefuseRenameInput(std::string(PlaceholderMissingMessage));
         return;
     }
@@ -76,7 +106,7 @@ void TfrmKorvelMain::actUmbenennenExecute()
     // same folder. If it cannot be opened (the folder has gone), the test finds nothing
     // in the way and every rename then fails with the reason, which the report names.
     FolderAccessLinux folder(m_state.currentFolder);
-    BatchCheck check = CheckBatch(CurrentRenameSettings(), SelectedRows(), folder, FoldCaseFull, LocalClock());
+    BatchCheck check = CheckBatch(CurrentRenameSettings(), selected.Rows(), folder, FoldCaseFull, LocalClock());
     if (!check.Passed()) {
         RefuseRenameInput(check.message);
         m_state.renameInProgress = false;

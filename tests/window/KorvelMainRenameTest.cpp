@@ -538,6 +538,17 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
     EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", longName, "unter"));
 }
 
+// The question runs an event loop of its own; whatever refills the list meanwhile, the
+// batch renames the rows the user had selected when asking.
+TEST_F(KorvelMainRenameTest, BatchRenamesTheRowsSelectedBeforeTheQuestion)
+{
+    ShowFolder("frage", {"a.txt", "b.txt", "c.txt"});
+    m_whileShown = [&](const TaskDialogSetup&) { window->FillList("*", true); };
+    Rename({"a.txt", "c.txt"}, "n[#]");
+    EXPECT_THAT(DiskNames("frage"), ElementsAre("b.txt", "n1.txt", "n2.txt"));
+    EXPECT_EQ(SizeOf("frage/n2.txt"), 3);
+}
+
 TEST_F(KorvelMainRenameTest, FolderGoneBeforeTheBatchLosesNothing)
 {
     ShowFolder("weg", {"a.txt", "b.txt"});
