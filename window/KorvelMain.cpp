@@ -70,6 +70,8 @@ TfrmKorvelMain::TfrmKorvelMain()
     // themselves (Ctrl+A, Ctrl+Z), as they do everywhere else in the window.
     for (QWidget* child : findChildren<QWidget*>())
         child->installEventFilter(this);
+    FormCreate();
+    CreateInfoWindow();
 }
 
 TfrmKorvelMain::~TfrmKorvelMain()
@@ -185,11 +187,6 @@ void TfrmKorvelMain::ActionListUpdate()
         memVorschau->Clear();
 }
 
-void TfrmKorvelMain::actProgramminfoExecute()
-{
-    // Shows the program information window once start-up creates it.
-}
-
 void TfrmKorvelMain::actHilfeExecute()
 {
     OpenHelp(MainHelpKeyword);
@@ -267,16 +264,8 @@ void TfrmKorvelMain::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!m_started) {
         m_started = true;
-        StartInRootFolder();
+        FormShow();
     }
-}
-
-void TfrmKorvelMain::StartInRootFolder()
-{
-    // Until stored settings and the command line choose the start folder, the window
-    // opens on the root folder, unless a folder has been chosen before it is shown.
-    if (m_state.currentFolder.empty())
-        SetTreePath("/");
 }
 
 }  // namespace korvel

@@ -32,6 +32,7 @@ class FileListView;
 struct ShellResult;
 class MenuStyle;
 class PreviewView;
+class TfrmInfo;
 class TreeLineStyle;
 
 // The main window: the folder tree, the file list with its status bar, the rename
@@ -188,8 +189,6 @@ private:
     void RefillAfterRenaming();
     void ReportUnmovedFiles(const std::string& message);
 
-    void StartInRootFolder();
-
     KorvelState m_state;
     std::vector<QIcon> m_imageListBtn;
     std::unique_ptr<MenuStyle> m_menuStyle;
@@ -268,6 +267,37 @@ private:
     QPushButton* bbUmbenennen = nullptr;
     QPushButton* bbZurueknehmen = nullptr;
     QPushButton* bbBeenden = nullptr;
+
+    // Start-up and shutdown.
+public:
+    // The arguments the program was started with, byte for byte; read when the window
+    // is first shown.
+    void SetCommandLineArguments(std::vector<std::string> arguments);
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class ProgramForm { None, Main, Info };
+    ProgramForm FormOf(const QWindow* window) const;
+    void OnFocusWindowChanged(QWindow* focused);
+    void CreateInfoWindow();
+    void ChooseStartFolder();
+    void ApplyStoredSettings();
+    void ApplyStoredGeometry(int left, int top, int width, int height, int windowState, int splitter);
+    void NoteNormalFramePosition();
+    QPoint NormalFramePosition() const;
+    void SelectRowsNamed(const std::vector<std::string>& names);
+    void WriteSettings();
+
+    std::vector<std::string> m_commandLineArguments;
+    TfrmInfo* frmInfo = nullptr;
+    ProgramForm m_activeForm = ProgramForm::None;
+    QPoint m_normalFramePosition;
 };
 
 }  // namespace korvel

@@ -1,5 +1,8 @@
+#include "platform/SettingsStore.h"
+
 #include <QApplication>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Window tests build the real windows offscreen; test mode keeps the user's real
@@ -10,6 +13,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
+    // The main window reads its settings when shown and writes them when closed; one
+    // fresh file per run keeps the tests from seeing what an earlier run left.
+    QTemporaryDir settingsFolder;
+    korvel::SetUserSettingsFilePath(settingsFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

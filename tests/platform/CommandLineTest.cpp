@@ -1,0 +1,99 @@
+#include "platform/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <string>
+#include <unistd.h>
+
+namespace korvel {
+namespace {
+
+std::string WorkingFolderWithSlash()
+{
+    char buffer[PATH_MAX];
+    EXPECT_NE(::getcwd(buffer, sizeof buffer), nullptr);
+    const std::string folder = buffer;
+    return folder == "/" ? folder : folder + "/";
+}
+
+TEST(CommandLineTest, ArgumentsAreKeptByteForByteAfterTheProgramName)
+{
+    const char* argv[] = {"korvel", "/tmp/caf\xE9.jpg", "", "-x", "a b"};
+    EXPECT_EQ(ProgramArguments(5, argv), (std::vector<std::string>{"/tmp/caf\xE9.jpg", "", "-x", "a b"}));
+    EXPECT_TRUE(ProgramArguments(1, argv).empty());
+}
+
+TEST(CommandLineTest, FileNameIsWhatFollowsTheLastSlash)
+{
+    struct Case {
+        const char* argument;
+        const char* fileName;
+    };
+    const Case cases[] = {
+        {"/home/u/Fotos/a.jpg", "a.jpg"},
+        {"/home/u/Fotos", "Fotos"},
+        {"/home/u/Fotos/", ""},
+        {"a.jpg", "a.jpg"},
+        {"Fotos/a b.jpg", "a b.jpg"},
+        {"C:\\Fotos\\a.jpg", "C:\\Fotos\\a.jpg"},  // only "/" separates on Linux
+        {"/x/caf\xE9.jpg", "caf\xE9.jpg"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArgumentFileName(c.argument), c.fileName) << c.argument;
+}
+
+TEST(CommandLineTest, FolderIsAbsoluteWithOneSlashBetweenNamesAndAtTheEnd)
+{
+    const std::string here = WorkingFolderWithSlash();
+    struct Case {
+        std::string argument;
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/home/u/Fotos/a.jpg", "/home/u/Fotos/"},
+        {"/home/u/Fotos", "/home/u/"},
+        {"/home/u/Fotos/", "/home/u/Fotos/"},
+        {"/a.jpg", "/"},
+        {"//home///u//a.jpg", "/home/u/"},
+        {"/home/./u/../v/a.jpg", "/home/v/"},
+        {"/../../a.jpg", "/"},
+        {"/home/u/caf\xE9/a.jpg", "/home/u/caf\xE9/"},
+        {"/home/u/...//a.jpg", "/home/u/.../"},
+        {"a.jpg", here},
+        {"./a.jpg", here},
+        {"Fotos/a.jpg", here + "Fotos/"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ArgumentFolder(c.argument), c.folder) << c.argument;
+}
+
+TEST(CommandLineTest, RelativeArgumentsFollowTheWorkingFolder)
+{
+    char previous[PATH_MAX];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    char base[] = "/tmp/korvel-cmdline-XXXXXX";
+    ASSERT_NE(::mkdtemp(base), nullptr);
+    const std::string root = base;
+    ASSERT_EQ(::mkdir((root + "/a").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/a/b").c_str(), 0755), 0);
+
+    ASSERT_EQ(::chdir((root + "/a/b").c_str()), 0);
+    EXPECT_EQ(ArgumentFolder("x"), root + "/a/b/");
+    EXPECT_EQ(ArgumentFolder("../x"), root + "/a/");
+    EXPECT_EQ(ArgumentFolder("../../a/./b/c/x"), root + "/a/b/c/");
+    ASSERT_EQ(::chdir("/"), 0);
+    EXPECT_EQ(ArgumentFolder("x"), "/");
+    EXPECT_EQ(ArgumentFolder("../x"), "/");
+
+    ASSERT_EQ(::chdir(previous), 0);
+    ::rmdir((root + "/a/b").c_str());
+    ::rmdir((root + "/a").c_str());
+    ::rmdir(root.c_str());
+}
+
+}  // namespace
+}  // namespace korvel

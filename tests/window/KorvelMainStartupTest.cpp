@@ -1,0 +1,510 @@
+#include "KorvelMainStartupFixture.h"
+
+#include "filelist/FileList.h"
+#include "platform/VersionInfo.h"
+#include "window/ButtonImages.h"
+#include "window/KorvelInfo.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+
+namespace korvel::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
+
+std::string Caption(const char* plain, std::string_view arrow)
+{
+    return std::string(plain) + std::string(arrow);
+}
+
+// Restores the working folder when it goes out of scope.
+class WorkingFolderScope {
+public:
+    explicit WorkingFolderScope(const std::string& folder)
+    {
+        char buffer[4096];
+        m_previous = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+        EXPECT_EQ(::chdir(folder.c_str()), 0) << folder;
+    }
+    ~WorkingFolderScope() { EXPECT_EQ(::chdir(m_previous.c_str()), 0); }
+
+private:
+    std::string m_previous;
+};
+
+// ---- Settings at the first showing ---------------------------------------------------
+
+struct ShownSettings {
+    std::optional<QRect> bounds;  // frame position and client size; empty for the first-start default
+    Qt::WindowStates state = Qt::WindowNoState;
+    int treeWidth = 250;
+    std::vector<int> columns = {200, 80, 120, 120};
+    int sortColumn = 0;
+    bool ascending = true;
+    bool showFolders = true;
+    int dateFormat = 0;
+};
+
+struct SettingsCase {
+    const char* name;
+    std::function<void()> prepare;
+    ShownSettings expected;
+};
+
+class StoredSettingsTest : public KorvelMainStartupTest {
+protected:
+    void StoreAll(QRect bounds, int state, int splitter, std::vector<int> columns, int sortColumn,
+                  int ascending, int showFolders, int dateFormat)
+    {
+        Store(kValueLeft, bounds.left());
+        Store(kValueTop, bounds.top());
+        Store(kValueWidth, bounds.width());
+        Store(kValueHeight, bounds.height());
+        Store(kValueWindowState, state);
+        Store(kValueSplitter, splitter);
+        Store(kValueSpalteName, columns[0]);
+        Store(kValueSpalteGroesse, columns[1]);
+        Store(kValueSpalteTyp, columns[2]);
+        Store(kValueSpalteAenderungsdatum, columns[3]);
+        Store(kValueSortSpalte, sortColumn);
+        Store(kValueSortRichtung, ascending);
+        Store(kValueOrdnerAnzeigen, showFolders);
+        Store(kValueDatumsFormat, dateFormat);
+    }
+
+    void ExpectShown(const ShownSettings& expected, const char* name)
+    {
+        SCOPED_TRACE(name);
+        if (expected.bounds) {
+            EXPECT_EQ(window->pos(), expected.bounds->topLeft());
+            EXPECT_EQ(window->size(), expected.bounds->size());
+        } else {
+            // A minimum-size window centred on the primary screen. Where the screen is
+            // smaller than the window, the offscreen platform pushes the frame's left
+            // edge in by its margin, so the left edge is checked up to that margin.
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            EXPECT_EQ(window->size(), QSize(1000, 650));
+            EXPECT_EQ(window->pos().y(), screen.top() + (screen.height() - 650) / 2);
+            EXPECT_NEAR(window->pos().x(), screen.left() + (screen.width() - 1000) / 2,
+                        window->geometry().left() - window->frameGeometry().left());
+        }
+        EXPECT_EQ(window->windowState() & ~Qt::WindowActive, expected.state);
+        EXPECT_EQ(TreeWidth(), expected.treeWidth);
+        EXPECT_EQ(ColumnWidths(), expected.columns);
+        EXPECT_EQ(window->State().sortColumn, expected.sortColumn);
+        EXPECT_EQ(window->State().sortAscending, expected.ascending);
+        std::vector<std::string> captions = FileListModel::PlainCaptions();
+        captions[static_cast<std::size_t>(expected.sortColumn)] +=
+            expected.ascending ? ArrowAscending : ArrowDescending;
+        EXPECT_EQ(window->ListModel().Captions(), captions) << "the arrow on the stored sort column";
+        EXPECT_EQ(window->State().showFolders, expected.showFolders);
+        const std::vector<std::string> rows =
+            expected.showFolders ? std::vector<std::string>{"sub", "a.txt"} : std::vector<std::string>{"a.txt"};
+        EXPECT_EQ(ListNames(), rows);
+        QAction* toggle = Action("actOrdnerEinAus");
+        EXPECT_EQ(toggle->text(), expected.showFolders ? QStringLiteral("Ordner ausblenden")
+                                                       : QStringLiteral("Ordner anzeigen"));
+        EXPECT_EQ(toggle->property("imageIndex").toInt(),
+                  expected.showFolders ? ImageFoldersShown : ImageFoldersHidden);
+        EXPECT_EQ(window->State().dateFormatChoice, expected.dateFormat);
+        EXPECT_EQ(Find<QComboBox>("cbDatumsFormat")->currentIndex(), expected.dateFormat);
+        EXPECT_EQ(Find<QComboBox>("cbDatumsFormat")->count(), 4);
+    }
+};
+
+TEST_F(StoredSettingsTest, StoredValuesOrTheirDefaultsShapeTheWindowAtTheFirstShowing)
+{
+    CreateFolder("sub");
+    CreateFile("a.txt");
+    const QRect bounds(40, 30, 1100, 700);
+    const std::vector<int> columns = {150, 90, 100, 140};
+    const SettingsCase cases[] = {
+        {"no settings file", {}, {}},
+        {"every value stored",
+         [&] { StoreAll(bounds, 0, 300, columns, 2, 0, 0, 3); },
+         {bounds, Qt::WindowNoState, 300, columns, 2, false, false, 3}},
+        {"a size below the minimum is raised to it",
+         [&] { StoreAll(QRect(40, 30, 300, 200), 0, 250, {200, 80, 120, 120}, 0, 1, 1, 0); },
+         {QRect(40, 30, 1000, 650)}},
+        {"any non-zero value is true",
+         [&] { StoreAll(bounds, 0, 250, {200, 80, 120, 120}, 1, 5, 5, 1); },
+         {bounds, Qt::WindowNoState, 250, {200, 80, 120, 120}, 1, true, true, 1}},
+        {"indexes outside 0 to 3 give their defaults",
+         [&] { StoreAll(bounds, 9, 250, {200, 80, 120, 120}, 7, 1, 1, -1); },
+         {bounds}},
+        {"a deleted list section resets only its values",
+         [&] {
+             StoreAll(bounds, 0, 300, columns, 2, 0, 0, 3);
+             QByteArray text = [&] {
+                 QFile file(SettingsFile());
+                 EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                 return file.readAll();
+             }();
+             const qsizetype start = text.indexOf("[Software\\Tindel\\Korvel\\Liste]");
+             const qsizetype end = text.indexOf("[Software\\Tindel\\Korvel\\Optionen]");
+             ASSERT_TRUE(start >= 0 && end > start);
+             WriteSettingsFile(text.remove(start, end - start));
+         },
+         {bounds, Qt::WindowNoState, 300, {200, 80, 120, 120}, 0, true, true, 3}},
+        {"a corrupt file gives the defaults",
+         [&] { WriteSettingsFile(QByteArray("\x00\xff[Software\\Tindel\n=\x01Left=x\n", 29)); },
+         {}},
+    };
+    for (const SettingsCase& c : cases) {
+        QFile::remove(SettingsFile());
+        if (c.prepare)
+            c.prepare();
+        window = std::make_unique<TfrmKorvelMain>();
+        Start({Folder()});
+        ExpectShown(c.expected, c.name);
+        window->hide();  // not closed: that would store the values again
+    }
+}
+
+TEST_F(KorvelMainStartupTest, FirstShowingPreparesTheWindowAndTheFirstActivationReadsTheList)
+{
+    CreateFile("a.txt");
+    CreateFolder("sub");
+    CreateFile("sub/inner.txt");
+    Action("actZuruecknehmen")->setEnabled(true);
+    window->SetCommandLineArguments({Folder() + "a.txt"});
+    window->show();
+
+    // Shown, not yet active: the settings and the start folder are in place, the list
+    // is still empty.
+    EXPECT_EQ(window->State().currentFolder, Folder());
+    EXPECT_EQ(window->TreePath() + "/", Folder());
+    EXPECT_EQ(window->RowCount(), 0);
+    EXPECT_EQ(window->windowTitle(), QString::fromStdString("Korvel " + GetFileVersionText(2)));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Korvel"));
+    EXPECT_FALSE(Action("actZuruecknehmen")->isEnabled());
+    EXPECT_EQ(Find<QToolButton>("sbtnStatusOrdnerEinAus")->text(), QString());
+    EXPECT_EQ(Find<QToolButton>("sbtnStatusOrdnerEinAus")->toolTip(), QStringLiteral("Ordner ausblenden"));
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the window asks for the focus itself";
+    EXPECT_THAT(ListNames(), ElementsAre("sub", "a.txt"));
+    EXPECT_THAT(SelectedNames(), ElementsAre("a.txt"));
+    EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), QStringLiteral("1 Element ausgewählt"));
+    QTreeView* tree = Find<QTreeView>("XTree");
+    EXPECT_TRUE(tree->isExpanded(tree->currentIndex())) << "the start folder's node is opened";
+    EXPECT_THAT(window->State().commandLineNames, IsEmpty()) << "the names are used once";
+}
+
+// ---- The command line ----------------------------------------------------------------
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;  // "@" stands for the test folder
+    const char* workingFolder;           // relative to the test folder; nullptr keeps it
+    std::string startFolder;             // "@" stands for the test folder
+    std::vector<std::string> selected;
+};
+
+std::string Expand(const std::string& text, const std::string& folder)
+{
+    return text.rfind('@', 0) == 0 ? folder + text.substr(1) : text;
+}
+
+TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect)
+{
+    CreateFolder("Fotos");
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "caf\xE9.jpg"})
+        CreateFile(std::string("Fotos/") + name);
+    CreateFolder("Other");
+    CreateFile("Other/b.jpg");
+    CreateFolder("caf\xE9");
+    CreateFile("caf\xE9/a.jpg");
+
+    const CommandLineCase cases[] = {
+        {"no arguments", {}, nullptr, "/", {}},
+        {"two files of one folder", {"@Fotos/a.jpg", "@Fotos/b.jpg"}, nullptr, "@Fotos/", {"a.jpg", "b.jpg"}},
+        {"a name in another case", {"@Fotos/A.JPG"}, nullptr, "@Fotos/", {}},
+        {"a name that is not UTF-8", {"@Fotos/caf\xE9.jpg"}, nullptr, "@Fotos/", {"caf\xE9.jpg"}},
+        {"only the first argument's folder counts", {"@Fotos/a.jpg", "@Other/b.jpg", "@Other/x.jpg"}, nullptr,
+         "@Fotos/", {"a.jpg", "b.jpg"}},
+        {"a folder without a trailing slash", {"@Fotos"}, nullptr, "@", {"Fotos"}},
+        {"a folder with a trailing slash", {"@Fotos/"}, nullptr, "@Fotos/", {}},
+        {"a missing folder starts at the root", {"@missing/tmp"}, nullptr, "/", {"tmp"}},
+        {"a folder the tree cannot show starts at the root", {"@caf\xE9/a.jpg"}, nullptr, "/", {}},
+        {"a relative path", {"Fotos/c.jpg", "a.jpg"}, "", "@Fotos/", {"a.jpg", "c.jpg"}},
+        {"a bare name", {"b.jpg"}, "Other", "@Other/", {"b.jpg"}},
+        {"a path through ..", {"../Fotos/./b.jpg"}, "Other", "@Fotos/", {"b.jpg"}},
+    };
+    for (const CommandLineCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments;
+        for (const std::string& argument : c.arguments)
+            arguments.push_back(Expand(argument, Folder()));
+        std::optional<WorkingFolderScope> working;
+        if (c.workingFolder)
+            working.emplace(Folder() + c.workingFolder);
+        window = std::make_unique<TfrmKorvelMain>();
+        Start(arguments);
+        working.reset();
+        const std::string startFolder = Expand(c.startFolder, Folder());
+        EXPECT_EQ(window->State().currentFolder, startFolder);
+        EXPECT_EQ(window->TreePath() == "/" ? "/" : window->TreePath() + "/", startFolder);
+        EXPECT_THAT(SelectedNames(), UnorderedElementsAreArray(c.selected));
+        EXPECT_EQ(window->SelectedCount(), static_cast<int>(c.selected.size()));
+        window->hide();
+    }
+}
+
+// ---- Activation ----------------------------------------------------------------------
+
+struct ActivationCase {
+    const char* name;
+    std::function<void()> leaveAndComeBack;
+    bool listReadAgain;
+};
+
+class ActivationTest : public KorvelMainStartupTest {
+public:
+    // Closes the program's modal window that `show` opens, from inside its loop.
+    static void CloseModalSoon()
+    {
+        QTimer::singleShot(20, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+
+    void ShowInformationWindow()
+    {
+        auto* info = window->findChild<TfrmInfo*>(QStringLiteral("frmInfo"));
+        ASSERT_NE(info, nullptr);
+        QTimer::singleShot(20, info, [info] {
+            if (auto* ok = info->findChild<QPushButton*>(QStringLiteral("btnOk")))
+                QTest::mouseClick(ok, Qt::LeftButton);
+        });
+        QTimer::singleShot(5000, info, [info] { info->done(-1); });
+        Action("actProgramminfo")->trigger();
+        EXPECT_FALSE(info->isVisible());
+    }
+
+    void ShowMessageBox()
+    {
+        TaskDialog::SetResponder({});
+        CloseModalSoon();
+        TaskDialog::Show(window.get(), TaskDialog::Refusal(QStringLiteral("Test")));
+    }
+
+    // The window system hands the focus back to the main window, as a window manager
+    // does when a dialog closes.
+    void FocusComesBack()
+    {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::qWait(20);
+    }
+};
+
+TEST_F(ActivationTest, OnlyTheReturnFromTheInformationWindowReadsTheListAgain)
+{
+    const ActivationCase cases[] = {
+        {"the information window closes", [this] {
+             ShowInformationWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+             QTest::qWait(20);
+         }, true},
+        {"a message box closes", [this] {
+             ShowMessageBox();
+             FocusComesBack();
+         }, false},
+        {"a popup menu closes", [this] {
+             QTimer::singleShot(20, [] {
+                 if (QWidget* popup = QApplication::activePopupWidget())
+                     popup->close();
+             });
+             Find<QMenu>("popMenu")->exec(QPoint(10, 10));
+             FocusComesBack();
+         }, false},
+        {"another program takes the focus and gives it back", [this] {
+             // What the window system reports when the desktop switches programs.
+             emit qGuiApp->focusWindowChanged(nullptr);
+             emit qGuiApp->focusWindowChanged(window->windowHandle());
+             QTest::qWait(20);
+         }, false},
+    };
+    CreateFile("a.txt");
+    CreateFile("b.txt");
+    for (const ActivationCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(QString::fromStdString(Folder() + "new.txt"));
+        window = std::make_unique<TfrmKorvelMain>();
+        Start({Folder() + "a.txt"});
+        ASSERT_THAT(SelectedNames(), ElementsAre("a.txt"));
+        ClickRow(RowOf("b.txt"), Qt::ControlModifier);
+        ASSERT_THAT(SelectedNames(), ElementsAre("a.txt", "b.txt"));
+        CreateFile("new.txt");
+
+        c.leaveAndComeBack();
+
+        if (c.listReadAgain) {
+            EXPECT_THAT(ListNames(), ElementsAre("a.txt", "b.txt", "new.txt"));
+            EXPECT_THAT(SelectedNames(), IsEmpty()) << "the names of the command line are not selected again";
+            EXPECT_EQ(window->SelectedCount(), 0);
+        } else {
+            EXPECT_THAT(ListNames(), ElementsAre("a.txt", "b.txt"));
+            EXPECT_THAT(SelectedNames(), ElementsAre("a.txt", "b.txt"));
+        }
+        window->hide();
+    }
+}
+
+TEST_F(ActivationTest, InformationWindowIsCreatedHiddenAndResamplesOnlyOnItsFirstShowing)
+{
+    auto* info = window->findChild<TfrmInfo*>(QStringLiteral("frmInfo"));
+    ASSERT_NE(info, nullptr) << "created with the main window";
+    EXPECT_FALSE(info->isVisible());
+    Start({Folder()});
+    EXPECT_FALSE(info->isVisible());
+    EXPECT_EQ(info->resampleCount(), 0);
+
+    const QString firstLine = QStringLiteral("Version ") + QString::fromStdString(GetFileVersionText(4))
+        + QStringLiteral(" - ") + QString::fromStdString(GetVersionString("LegalCopyright")) + QStringLiteral(" - ");
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE(showing);
+        ShowInformationWindow();
+        const QString label = info->findChild<QLabel*>(QStringLiteral("lblVersion"))->text();
+        EXPECT_TRUE(label.startsWith(firstLine)) << label.toStdString();
+        EXPECT_EQ(label.split(QStringLiteral("\r\n")).size(), 2) << label.toStdString();
+        EXPECT_EQ(info->resampleCount(), 1);
+    }
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    std::function<void(TfrmKorvelMain&)> setState;
+    std::int32_t storedState;
+    // The tree keeps the width given to it, unless the window is too small for it: the
+    // offscreen screen is smaller than the window's minimum size, so a maximized or
+    // full-screen window squeezes the tree there.
+    bool treeKeepsItsWidth;
+};
+
+TEST_F(KorvelMainStartupTest, ClosingStoresAllFourteenValuesWithTheNormalBounds)
+{
+    CreateFolder("sub");
+    CreateFile("a.txt", 10);
+    CreateFile("b.txt", 20);
+    const CloseCase cases[] = {
+        {"normal", [](TfrmKorvelMain&) {}, 0, true},
+        {"maximized", [](TfrmKorvelMain& w) { w.showMaximized(); }, 2, false},
+        {"full screen", [](TfrmKorvelMain& w) { w.showFullScreen(); }, 3, false},
+        {"minimized is stored as normal", [](TfrmKorvelMain& w) { w.showMinimized(); }, 0, true},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(SettingsFile());
+        window = std::make_unique<TfrmKorvelMain>();
+        Start({Folder()});
+        window->move(60, 50);
+        window->resize(1200, 720);
+        QTest::qWait(20);
+        QSplitter* splitter = Find<QSplitter>("Splitter");
+        splitter->setSizes({320, splitter->sizes()[0] + splitter->sizes()[1] - 320});
+        QHeaderView* header = List()->header();
+        for (int column = 0; column < 4; ++column)
+            header->resizeSection(column, 101 + column);
+        ClickHeader(ColumnSize);
+        ClickHeader(ColumnSize);
+        Action("actOrdnerEinAus")->trigger();
+        Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);
+        c.setState(*window);
+        QTest::qWait(20);
+        const int treeWidth = TreeWidth();
+        if (c.treeKeepsItsWidth) {
+            EXPECT_EQ(treeWidth, 320);
+        }
+
+        window->close();
+
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(Stored(kValueWindowState), c.storedState);
+        EXPECT_EQ(Stored(kValueLeft), 60);
+        EXPECT_EQ(Stored(kValueTop), 50);
+        EXPECT_EQ(Stored(kValueWidth), 1200);
+        EXPECT_EQ(Stored(kValueHeight), 720);
+        EXPECT_EQ(Stored(kValueSplitter), treeWidth);
+        EXPECT_EQ(Stored(kValueSpalteName), 101);
+        EXPECT_EQ(Stored(kValueSpalteGroesse), 102);
+        EXPECT_EQ(Stored(kValueSpalteTyp), 103);
+        EXPECT_EQ(Stored(kValueSpalteAenderungsdatum), 104);
+        EXPECT_EQ(Stored(kValueSortSpalte), ColumnSize);
+        EXPECT_EQ(Stored(kValueSortRichtung), 0);
+        EXPECT_EQ(Stored(kValueOrdnerAnzeigen), 0);
+        EXPECT_EQ(Stored(kValueDatumsFormat), 2);
+    }
+}
+
+TEST_F(KorvelMainStartupTest, FolderToggleStoredAsFiveIsRewrittenAsOne)
+{
+    Store(kValueOrdnerAnzeigen, 5);
+    Start({Folder()});
+    EXPECT_TRUE(window->State().showFolders);
+    window->close();
+    EXPECT_EQ(Stored(kValueOrdnerAnzeigen), 1);
+}
+
+TEST_F(KorvelMainStartupTest, WindowClosesWhenTheSettingsCannotBeWritten)
+{
+    const std::string blocker = Folder() + "blocker";
+    CreateFile("blocker");
+    SetUserSettingsFilePath(QString::fromStdString(blocker + "/Tindel/Korvel.conf"));
+    Start({Folder()});
+    ::testing::internal::CaptureStderr();
+    window->close();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_THAT(errors, HasSubstr("WindowState")) << "the failure is reported";
+    EXPECT_THAT(errors, HasSubstr("DatumsFormat")) << "every value is tried";
+}
+
+// A user closes the window maximized with another sort and date format, and starts the
+// program again with two files: everything is as it was left, the two files selected.
+TEST_F(KorvelMainStartupTest, NextRunFindsTheWindowAsLeftWithTheFilesOfTheCommandLineSelected)
+{
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        CreateFile(name);
+    Start({Folder()});
+    window->move(70, 40);
+    window->resize(1150, 690);
+    QTest::qWait(20);
+    ClickHeader(ColumnName);  // descending
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(1);
+    window->showMaximized();
+    QTest::qWait(20);
+
+    Restart({Folder() + "c.jpg", Folder() + "a.jpg"});
+
+    EXPECT_TRUE(window->isMaximized());
+    EXPECT_EQ(window->State().sortColumn, ColumnName);
+    EXPECT_FALSE(window->State().sortAscending);
+    EXPECT_EQ(window->ListModel().Captions()[ColumnName], Caption("Name", ArrowDescending));
+    EXPECT_THAT(ListNames(), ElementsAre("c.jpg", "b.jpg", "a.jpg"));
+    EXPECT_EQ(Find<QComboBox>("cbDatumsFormat")->currentIndex(), 1);
+    EXPECT_THAT(SelectedNames(), ElementsAre("c.jpg", "a.jpg"));
+    window->showNormal();
+    QTest::qWait(20);
+    EXPECT_EQ(window->pos(), QPoint(70, 40)) << "the normal bounds behind the maximized window";
+    EXPECT_EQ(window->size(), QSize(1150, 690));
+}
+
+}  // namespace
+}  // namespace korvel::test

@@ -1,0 +1,303 @@
+#include "window/KorvelMain.h"
+
+#include "platform/CommandLine.h"
+#include "platform/Shell.h"
+#include "platform/VersionInfo.h"
+#include "settings/StoredValues.h"
+#include "window/FileListModel.h"
+#include "window/FileListView.h"
+#include "window/KorvelInfo.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeView>
+#include <QWindow>
+#include <algorithm>
+#include <unordered_set>
+
+namespace korvel {
+
+namespace {
+
+// The root of the program's drive: on Linux there is only the one.
+const std::string DriveRoot = "/";
+
+// The window's minimum client size at 96 DPI; Qt's high-DPI scaling takes it, like
+// every size of the window, to the screen.
+constexpr int MinimumClientWidth = 1000;
+constexpr int MinimumClientHeight = 650;
+
+enum StoredWindowState : std::int32_t { StoredNormal = 0, StoredMinimized = 1, StoredMaximized = 2, StoredFullScreen = 3 };
+
+constexpr Qt::WindowStates SizeStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+Qt::WindowStates WindowStatesOf(std::int32_t stored)
+{
+    switch (stored) {
+    case StoredMinimized:
+        return Qt::WindowMinimized;
+    case StoredMaximized:
+        return Qt::WindowMaximized;
+    case StoredFullScreen:
+        return Qt::WindowFullScreen;
+    default:
+        return Qt::WindowNoState;
+    }
+}
+
+std::int32_t StoredStateOf(Qt::WindowStates states)
+{
+    if (states & Qt::WindowFullScreen)
+        return StoredFullScreen;
+    if (states & Qt::WindowMaximized)
+        return StoredMaximized;
+    return StoredNormal;
+}
+
+// A first start shows a window of the minimum size centred on the primary screen.
+StoredSettings FirstStartSettings()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, MinimumClientWidth, MinimumClientHeight);
+    StoredSettings defaults =
+        DefaultStoredSettings(area.width(), area.height(), MinimumClientWidth, MinimumClientHeight);
+    // The primary screen need not start at the desktop's origin on Linux.
+    defaults.left += area.left();
+    defaults.top += area.top();
+    return defaults;
+}
+
+}  // namespace
+
+void TfrmKorvelMain::SetCommandLineArguments(std::vector<std::string> arguments)
+{
+    m_commandLineArguments = std::move(arguments);
+}
+
+void TfrmKorvelMain::FormCreate()
+{
+    m_state.legalNotice = GetVersionString("LegalCopyright");
+    m_state.productName = GetVersionString("ProductName");
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &TfrmKorvelMain::OnFocusWindowChanged);
+}
+
+void TfrmKorvelMain::CreateInfoWindow()
+{
+    frmInfo = new TfrmInfo(this);
+    frmInfo->setLegalNotice(QString::fromStdString(m_state.legalNotice));
+}
+
+// ---- Showing --------------------------------------------------------------------------
+
+// The help pages are found beside the executable at every call of OpenHelp, and the
+// list's icons follow the screen's DPI through Qt's scaling; neither needs a step here.
+void TfrmKorvelMain::FormShow()
+{
+    QCoreApplication::setApplicationName(QString::fromStdString(m_state.productName));
+    m_state.commandLineNames.clear();
+    m_state.undoJournal.Clear();
+    ChooseStartFolder();
+    actZuruecknehmen->setEnabled(false);
+    ApplyStoredSettings();
+    setWindowTitle(QString::fromStdString(m_state.productName + " " + GetFileVersionText(2)));
+    SetFolderToggleLook(m_state.showFolders);
+    sbtnStatusOrdnerEinAus->setText(QString());
+    if (const QWindow* handle = windowHandle()) {
+        connect(handle, &QWindow::xChanged, this, &TfrmKorvelMain::NoteNormalFramePosition);
+        connect(handle, &QWindow::yChanged, this, &TfrmKorvelMain::NoteNormalFramePosition);
+    }
+    // Windows gives a newly shown main window the focus; X11 without a window manager
+    // does not, and the list is first read when the window has it.
+    if (!(windowState() & Qt::WindowMinimized))
+        activateWindow();
+}
+
+void TfrmKorvelMain::ChooseStartFolder()
+{
+    // A window pointed at a folder before it is first shown starts there in place of the
+    // drive root (the tests do this); the program itself never does.
+    if (m_state.currentFolder.empty())
+        m_state.currentFolder = DriveRoot;
+    if (!m_commandLineArguments.empty()) {
+        for (const std::string& argument : m_commandLineArguments)
+            m_state.commandLineNames.push_back(ArgumentFileName(argument));
+        const std::string folder = ArgumentFolder(m_commandLineArguments.front());
+        if (!folder.empty() && FolderExists(folder))
+            m_state.currentFolder = folder;
+    }
+    // The tree's change handling keeps currentFolder in step with the tree.
+    if (!SetTreePath(m_state.currentFolder))
+        SetTreePath(DriveRoot);
+}
+
+void TfrmKorvelMain::ApplyStoredSettings()
+{
+    const StoredSettings stored = ReadStoredSettings(FirstStartSettings());
+    const int widths[ColumnCount] = {stored.spalteName, stored.spalteGroesse, stored.spalteTyp,
+                                     stored.spalteAenderungsdatum};
+    for (int column = 0; column < ColumnCount; ++column)
+        XFiles->header()->resizeSection(column, widths[column]);
+    m_state.sortColumn = stored.sortSpalte;
+    m_state.sortAscending = stored.sortRichtung;
+    m_state.showFolders = stored.ordnerAnzeigen;
+    m_state.dateFormatChoice = stored.datumsFormat;
+    // The date format list holds its four entries from the window's construction on.
+    cbDatumsFormat->setCurrentIndex(m_state.dateFormatChoice);
+    ApplyStoredGeometry(stored.left, stored.top, stored.width, stored.height, stored.windowState,
+                        stored.splitter);
+}
+
+void TfrmKorvelMain::ApplyStoredGeometry(int left, int top, int width, int height, int windowState,
+                                         int splitter)
+{
+    // Bounds first and in the normal state, so that they become the normal-state
+    // bounds behind a maximized window. The minimum size raises a smaller size.
+    move(left, top);
+    resize(width, height);
+    m_normalFramePosition = QPoint(left, top);
+    setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    setWindowState(WindowStatesOf(windowState));
+    // The splitter sits at the window's left edge, so its position is the tree's width.
+    const QList<int> sizes = Splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    Splitter->setSizes({splitter, std::max(total - splitter, 0)});
+}
+
+// ---- Activation -----------------------------------------------------------------------
+
+TfrmKorvelMain::ProgramForm TfrmKorvelMain::FormOf(const QWindow* window) const
+{
+    if (window == nullptr)
+        return ProgramForm::None;
+    if (window == windowHandle())
+        return ProgramForm::Main;
+    if (frmInfo && window == frmInfo->windowHandle())
+        return ProgramForm::Info;
+    return ProgramForm::None;
+}
+
+// Only the program's own forms count: message boxes stand for the system's dialogs,
+// and neither they, popup menus nor another program taking the focus change which form
+// was active last. So the list is read again only when the focus comes back from the
+// information window, or reaches the main window for the first time.
+void TfrmKorvelMain::OnFocusWindowChanged(QWindow* focused)
+{
+    const ProgramForm form = FormOf(focused);
+    if (form == ProgramForm::None)
+        return;
+    const bool activated = form == ProgramForm::Main && m_activeForm != ProgramForm::Main;
+    m_activeForm = form;
+    if (activated)
+        FormActivate();
+}
+
+void TfrmKorvelMain::FormActivate()
+{
+    FillList(editFilterMaske->text().toStdString(), m_state.showFolders);
+    XTree->expand(XTree->currentIndex());
+    if (!m_state.commandLineNames.empty()) {
+        SelectRowsNamed(m_state.commandLineNames);
+        m_state.commandLineNames.clear();
+    }
+}
+
+void TfrmKorvelMain::SelectRowsNamed(const std::vector<std::string>& names)
+{
+    // Names compare byte for byte: same characters, same case.
+    const std::unordered_set<std::string> wanted(names.begin(), names.end());
+    const int lastColumn = m_listModel->columnCount() - 1;
+    QItemSelection selection;
+    const int rows = RowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (wanted.count(m_listModel->Row(row).name) == 0)
+            continue;
+        int last = row;
+        while (last + 1 < rows && wanted.count(m_listModel->Row(last + 1).name) > 0)
+            ++last;
+        selection.select(m_listModel->index(row, 0), m_listModel->index(last, lastColumn));
+        row = last;
+    }
+    if (!selection.isEmpty())
+        XFiles->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void TfrmKorvelMain::actProgramminfoExecute()
+{
+    frmInfo->exec();
+    // Most desktops give the focus back to the owner of a closed modal window; asking
+    // for it makes sure, also where no window manager does.
+    activateWindow();
+}
+
+// ---- Closing --------------------------------------------------------------------------
+
+void TfrmKorvelMain::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QWidget::closeEvent(event);
+}
+
+void TfrmKorvelMain::FormClose()
+{
+    WriteSettings();
+    m_state.commandLineNames.clear();
+    m_state.undoJournal.Clear();
+    // Nothing is left to undo, should the window be shown again.
+    actZuruecknehmen->setEnabled(false);
+}
+
+void TfrmKorvelMain::WriteSettings()
+{
+    // The normal-state bounds are taken before a minimized window is put back, which
+    // would otherwise show them only once the window system has answered.
+    const QRect normal = normalGeometry();
+    const QPoint position = NormalFramePosition();
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(Qt::WindowNoState);
+
+    StoredSettings values;
+    values.windowState = StoredStateOf(windowState());
+    values.left = position.x();
+    values.top = position.y();
+    values.width = normal.width();
+    values.height = normal.height();
+    values.splitter = Splitter->sizes().value(0);
+    const QHeaderView* header = XFiles->header();
+    values.spalteName = header->sectionSize(ColumnName);
+    values.spalteGroesse = header->sectionSize(ColumnSize);
+    values.spalteTyp = header->sectionSize(ColumnType);
+    values.spalteAenderungsdatum = header->sectionSize(ColumnDate);
+    values.sortSpalte = m_state.sortColumn;
+    values.sortRichtung = m_state.sortAscending;
+    values.ordnerAnzeigen = m_state.showFolders;
+    values.datumsFormat = m_state.dateFormatChoice;
+    // A value that cannot be written is reported on standard error by the store; the
+    // window closes all the same.
+    WriteStoredSettings(values);
+}
+
+// Qt keeps the normal-state size behind a maximized window, but its position only as
+// the client area's; the frame's position is what is stored, so it is noted here
+// whenever the window moves in the normal state.
+void TfrmKorvelMain::NoteNormalFramePosition()
+{
+    if (isVisible() && !(windowState() & SizeStates))
+        m_normalFramePosition = pos();
+}
+
+QPoint TfrmKorvelMain::NormalFramePosition() const
+{
+    return windowState() & SizeStates ? m_normalFramePosition : pos();
+}
+
+}  // namespace korvel
