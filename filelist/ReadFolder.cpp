@@ -1,5 +1,6 @@
 #include "filelist/FileList.h"
 
+#include "filelist/LocalDates.h"
 #include "filelist/NamePattern.h"
 #include "platform/Directory.h"
 #include "platform/FileTypes.h"
@@ -9,14 +10,41 @@ namespace korvel {
 
 namespace {
 
-void AddRow(std::vector<FileEntry>& rows, const DirectoryEntry& entry, std::string_view separator)
+// What the enumeration reports of an entry, with its name kept in a shared buffer.
+struct ListedEntry {
+    std::size_t nameOffset = 0;
+    std::size_t nameLength = 0;
+    bool isFolder = false;
+    std::int64_t size = 0;
+    std::int64_t modificationTime = 0;
+};
+
+// The entries are gathered first and the rows made afterwards, so the rows are made in
+// place once, in a list of the right size, rather than moved each time the list grows.
+struct ListedEntries {
+    std::string names;
+    std::vector<ListedEntry> entries;
+
+    void Add(const DirectoryEntry& entry)
+    {
+        entries.push_back({names.size(), entry.name.size(), entry.isFolder, entry.size, entry.modificationTime});
+        names.append(entry.name);
+    }
+    std::string_view NameOf(const ListedEntry& entry) const
+    {
+        return std::string_view(names).substr(entry.nameOffset, entry.nameLength);
+    }
+};
+
+void AddRow(std::vector<FileEntry>& rows, std::string_view name, const ListedEntry& entry,
+            std::string_view separator, LocalDateTexts& dates)
 {
     FileEntry& row = rows.emplace_back();
-    row.name.assign(entry.name);
+    row.name.assign(name);
     if (!entry.isFolder)
         row.sizeText = SizeText(entry.size, separator);
-    row.dateText = DateText(entry.modificationTime);
-    const FileTypeInfo& type = LookUpFileType(entry.name, entry.isFolder);
+    row.dateText = dates.Text(entry.modificationTime);
+    const FileTypeInfo& type = LookUpFileType(name, entry.isFolder);
     row.typeText = type.typeText;
     row.iconIndex = type.iconIndex;
     row.isFolder = entry.isFolder;
@@ -38,12 +66,17 @@ std::vector<FileEntry> ReadFolder(const std::string& folder, std::string_view fi
     DirectoryNameFilter nameFilter;
     if (!pattern.MatchesEverything())
         nameFilter = [&pattern](std::string_view name) { return pattern.Matches(name); };
-    const std::string separator = LocaleThousandsSeparator();
 
     // A folder that cannot be read gives the rows read so far, which is none when it
     // cannot be opened; the list shows no message either way.
-    ListDirectory(folder, options, nameFilter,
-                  [&](const DirectoryEntry& entry) { AddRow(rows, entry, separator); });
+    ListedEntries listed;
+    ListDirectory(folder, options, nameFilter, [&listed](const DirectoryEntry& entry) { listed.Add(entry); });
+
+    const std::string separator = LocaleThousandsSeparator();
+    LocalDateTexts dates;
+    rows.reserve(listed.entries.size());
+    for (const ListedEntry& entry : listed.entries)
+        AddRow(rows, listed.NameOf(entry), entry, separator, dates);
     return rows;
 }
 

@@ -1,5 +1,6 @@
 #include "filelist/FileList.h"
 
+#include "filelist/LocalDates.h"
 #include "platform/Locale.h"
 
 #include <algorithm>
@@ -56,6 +57,11 @@ std::string DateText(std::int64_t modificationTime)
     std::tm local{};
     if (localtime_r(&seconds, &local) == nullptr)
         return std::string();
+    return DateTextOfFields(local);
+}
+
+std::string DateTextOfFields(const std::tm& local)
+{
     const int year = local.tm_year + 1900;
     char text[64];
     if (year < 0 || year > 9999) {

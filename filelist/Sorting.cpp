@@ -3,6 +3,8 @@
 #include "platform/Collation.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <limits>
 
 namespace korvel {
@@ -125,10 +127,17 @@ void AppendRowKey(const FileEntry& row, int column, const Collator& collator, st
     }
 }
 
-// The eight key bytes from depth on, zero-padded past the end of the key.
+// The eight key bytes from depth on, zero-padded past the end of the key. Where all eight
+// lie within the key, they are read at once and put in big-endian order.
 std::uint64_t ChunkAt(const std::string& arena, const SortItem& item, std::size_t depth)
 {
     std::uint64_t chunk = 0;
+    if (depth + ChunkBytes <= item.length) {
+        std::memcpy(&chunk, arena.data() + item.offset + depth, ChunkBytes);
+        if constexpr (std::endian::native == std::endian::little)
+            chunk = __builtin_bswap64(chunk);
+        return chunk;
+    }
     for (std::size_t i = depth; i < depth + ChunkBytes; ++i) {
         const std::uint64_t byte = i < item.length ? static_cast<unsigned char>(arena[item.offset + i]) : 0;
         chunk = (chunk << 8) | byte;

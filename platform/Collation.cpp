@@ -1,10 +1,9 @@
 #include "platform/Collation.h"
 
-#include "engine/Utf8.h"
+#include "platform/CollationKeys.h"
 
 #include <QLocale>
 #include <unicode/ucol.h>
-#include <unicode/utf16.h>
 
 #include <vector>
 
@@ -35,30 +34,6 @@ UCollator* OpenCollator(const std::string& localeName)
     return collator;
 }
 
-// The one UTF-16 form of a name that both Compare and the sort keys collate.
-void ToUtf16(std::string_view text, std::vector<UChar>& out)
-{
-    out.clear();
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte < 0x80) {
-            out.push_back(byte);
-            ++pos;
-            continue;
-        }
-        const utf8::Decoded decoded = utf8::DecodeAt(text, pos);
-        const UChar32 codePoint = decoded.valid ? static_cast<UChar32>(decoded.codePoint) : 0xFFFD;
-        if (U16_LENGTH(codePoint) == 1) {
-            out.push_back(static_cast<UChar>(codePoint));
-        } else {
-            out.push_back(U16_LEAD(codePoint));
-            out.push_back(U16_TRAIL(codePoint));
-        }
-        pos += decoded.length;
-    }
-}
-
 std::unique_ptr<Collator>& UserCollatorSlot()
 {
     static std::unique_ptr<Collator> collator;
@@ -74,16 +49,17 @@ Collator::Collator(const std::string& localeName)
 
 Collator::~Collator()
 {
+    m_keys.reset();
     if (m_collator != nullptr)
         ucol_close(m_collator);
 }
 
 int Collator::Compare(std::string_view first, std::string_view second) const
 {
-    thread_local std::vector<UChar> firstUnits;
-    thread_local std::vector<UChar> secondUnits;
-    ToUtf16(first, firstUnits);
-    ToUtf16(second, secondUnits);
+    thread_local std::vector<char16_t> firstUnits;
+    thread_local std::vector<char16_t> secondUnits;
+    ToCollationUnits(first, firstUnits);
+    ToCollationUnits(second, secondUnits);
     const UCollationResult result =
         ucol_strcoll(m_collator, firstUnits.data(), static_cast<std::int32_t>(firstUnits.size()),
                      secondUnits.data(), static_cast<std::int32_t>(secondUnits.size()));
@@ -92,9 +68,21 @@ int Collator::Compare(std::string_view first, std::string_view second) const
 
 void Collator::AppendSortKey(std::string_view text, std::string& key) const
 {
-    thread_local std::vector<UChar> units;
+    if (!m_keysSetUp) {
+        m_keys = CollationKeys::For(m_collator);
+        m_keysSetUp = true;
+    }
+    if (m_keys)
+        m_keys->Append(text, key);
+    else
+        AppendIcuSortKey(text, key);
+}
+
+void Collator::AppendIcuSortKey(std::string_view text, std::string& key) const
+{
+    thread_local std::vector<char16_t> units;
     thread_local std::vector<std::uint8_t> buffer(256);
-    ToUtf16(text, units);
+    ToCollationUnits(text, units);
     const auto length = static_cast<std::int32_t>(units.size());
     std::int32_t needed = ucol_getSortKey(m_collator, units.data(), length, buffer.data(),
                                           static_cast<std::int32_t>(buffer.size()));

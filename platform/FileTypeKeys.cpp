@@ -231,6 +231,36 @@ bool ContainsIgnoringAsciiCase(std::string_view name, std::string_view lowerText
     return false;
 }
 
+bool StartsWithIgnoringAsciiCase(std::string_view name, std::string_view lowerText)
+{
+    if (lowerText.size() > name.size())
+        return false;
+    for (std::size_t i = 0; i < lowerText.size(); ++i)
+        if (AsciiLower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(lowerText[i]))
+            return false;
+    return true;
+}
+
+// The run of plain ASCII characters a pattern begins with, in lower case.
+std::string LeadingText(const Pattern& pattern)
+{
+    std::string text;
+    for (const Element& element : pattern) {
+        if (element.kind != Element::Literal || !IsAscii(element.character))
+            break;
+        text.push_back(static_cast<char>(AsciiLower(element.character)));
+    }
+    return text;
+}
+
+bool IsAsciiText(std::string_view text)
+{
+    unsigned char bits = 0;
+    for (char byte : text)
+        bits |= static_cast<unsigned char>(byte);
+    return bits < 0x80;
+}
+
 // The longest run of plain ASCII characters of a pattern, in lower case.
 std::string RequiredText(const Pattern& pattern)
 {
@@ -342,6 +372,7 @@ void FileTypeKeys::BuildTrie(const std::vector<Pattern>& suffixPatterns)
         node.firstChild = nextPlace;
         for (const auto& [edge, child] : building[static_cast<std::size_t>(old)]) {
             node.edges[edge >> 6] |= std::uint64_t{1} << (edge & 63);
+            node.lowEdgeCount += edge < 64 ? 1 : 0;
             placeOf[static_cast<std::size_t>(child)] = nextPlace++;
             order.push_back(child);
         }
@@ -357,7 +388,7 @@ std::int32_t FileTypeKeys::ChildOf(std::int32_t node, unsigned char character) c
         return -1;
     int rank = std::popcount(word & (bit - 1));
     if (character >= 64)
-        rank += std::popcount(at.edges[0]);
+        rank += at.lowEdgeCount;
     return at.firstChild + rank;
 }
 
@@ -369,8 +400,9 @@ bool FileTypeKeys::HasChildren(std::int32_t node) const
 
 void FileTypeKeys::AddComplex(Pattern pattern)
 {
-    ComplexPattern complex{std::move(pattern), std::string()};
+    ComplexPattern complex{std::move(pattern), std::string(), std::string()};
     complex.requiredText = RequiredText(complex.elements);
+    complex.leadingText = LeadingText(complex.elements);
     const Element& first = complex.elements.front();
     if (first.kind == Element::Literal && IsAscii(first.character))
         m_complexByFirst[AsciiLower(first.character)].push_back(std::move(complex));
@@ -381,9 +413,7 @@ void FileTypeKeys::AddComplex(Pattern pattern)
 bool FileTypeKeys::MayMatchComplex(std::string_view name) const
 {
     thread_local std::vector<char32_t> characters;
-    bool ascii = true;
-    for (char byte : name)
-        ascii = ascii && IsAscii(static_cast<unsigned char>(byte));
+    const bool ascii = IsAsciiText(name);
     if (!ascii) {
         characters.clear();
         for (std::size_t pos = 0; pos < name.size();) {
@@ -395,7 +425,8 @@ bool FileTypeKeys::MayMatchComplex(std::string_view name) const
         }
     }
     const auto mayMatch = [&](const ComplexPattern& pattern) {
-        if (!ContainsIgnoringAsciiCase(name, pattern.requiredText))
+        if (!StartsWithIgnoringAsciiCase(name, pattern.leadingText) ||
+            !ContainsIgnoringAsciiCase(name, pattern.requiredText))
             return false;
         return ascii ? PatternMayMatch(pattern.elements, name) : PatternMayMatch(pattern.elements, characters);
     };

@@ -42,9 +42,12 @@ public:
 private:
     // A name may match such a pattern only where it holds the pattern's longest run of
     // plain ASCII characters, which rules out most names before the matcher runs.
+    // One whose first element is a plain ASCII character can only match a name that
+    // begins with the pattern's leading run of them.
     struct ComplexPattern {
         Pattern elements;
         std::string requiredText;  // lower case; may be empty
+        std::string leadingText;   // lower case; empty unless the pattern begins with a plain character
     };
 
     // Trie nodes in breadth-first order: the children of a node stand side by side in
@@ -52,6 +55,7 @@ private:
     struct Node {
         std::uint64_t edges[2] = {0, 0};
         std::int32_t firstChild = 0;
+        std::int32_t lowEdgeCount = 0;  // the children for the characters below 64
     };
 
     void BuildTrie(const std::vector<Pattern>& suffixPatterns);
