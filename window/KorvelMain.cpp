@@ -259,13 +259,4 @@ bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TfrmKorvelMain::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (!m_started) {
-        m_started = true;
-        FormShow();
-    }
-}
-
 }  // namespace korvel

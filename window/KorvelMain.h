@@ -129,7 +129,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Building the window.
@@ -278,6 +277,10 @@ public:
     void FormActivate();
     void FormClose();
 
+    // FormShow runs here, before Qt creates the window on the screen: only then does the
+    // window system take the position as the frame's, as it is stored.
+    void setVisible(bool visible) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -286,7 +289,9 @@ private:
     ProgramForm FormOf(const QWindow* window) const;
     void OnFocusWindowChanged(QWindow* focused);
     void CreateInfoWindow();
+    void AfterFirstShowing();
     void ChooseStartFolder();
+    void KeepStartNodeInView();
     void ApplyStoredSettings();
     void ApplyStoredGeometry(int left, int top, int width, int height, int windowState, int splitter);
     void NoteNormalFramePosition();

@@ -17,11 +17,13 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <initializer_list>
 #include <unordered_set>
 
 namespace korvel {
@@ -76,6 +78,55 @@ StoredSettings FirstStartSettings()
     return defaults;
 }
 
+// The tree reads its folders in the background, and every folder on the way to the
+// start folder that is read after the tree scrolled to its node pushes the node down,
+// out of view. So the tree follows the node whenever its rows change, until the user
+// works in the tree or another folder is chosen.
+class StartNodeFollower : public QObject {
+public:
+    StartNodeFollower(QTreeView* tree, QObject* owner)
+        : QObject(owner), m_tree(tree), m_start(tree->currentIndex())
+    {
+        const QAbstractItemModel* model = tree->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, &StartNodeFollower::Follow);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &StartNodeFollower::Follow);
+        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &QObject::deleteLater);
+        for (QObject* watched : std::initializer_list<QObject*>{tree, tree->viewport(), tree->verticalScrollBar(),
+                                                               tree->horizontalScrollBar()})
+            watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress)
+            deleteLater();
+        return false;
+    }
+
+private:
+    // Rows come in one by one; one scroll after each batch is enough.
+    void Follow()
+    {
+        if (m_scrollPending)
+            return;
+        m_scrollPending = true;
+        QMetaObject::invokeMethod(this, &StartNodeFollower::Scroll, Qt::QueuedConnection);
+    }
+
+    void Scroll()
+    {
+        m_scrollPending = false;
+        if (m_start.isValid())
+            m_tree->scrollTo(m_start);
+    }
+
+    QTreeView* m_tree;
+    QPersistentModelIndex m_start;
+    bool m_scrollPending = false;
+};
+
 }  // namespace
 
 void TfrmKorvelMain::SetCommandLineArguments(std::vector<std::string> arguments)
@@ -98,6 +149,18 @@ void TfrmKorvelMain::CreateInfoWindow()
 
 // ---- Showing --------------------------------------------------------------------------
 
+void TfrmKorvelMain::setVisible(bool visible)
+{
+    const bool firstShowing = visible && !m_started;
+    if (firstShowing) {
+        m_started = true;
+        FormShow();
+    }
+    QWidget::setVisible(visible);
+    if (firstShowing)
+        AfterFirstShowing();
+}
+
 // The help pages are found beside the executable at every call of OpenHelp, and the
 // list's icons follow the screen's DPI through Qt's scaling; neither needs a step here.
 void TfrmKorvelMain::FormShow()
@@ -111,6 +174,12 @@ void TfrmKorvelMain::FormShow()
     setWindowTitle(QString::fromStdString(m_state.productName + " " + GetFileVersionText(2)));
     SetFolderToggleLook(m_state.showFolders);
     sbtnStatusOrdnerEinAus->setText(QString());
+}
+
+void TfrmKorvelMain::AfterFirstShowing()
+{
+    // Scrolled before the window was laid out, the tree may not show its node yet.
+    XTree->scrollTo(XTree->currentIndex());
     if (const QWindow* handle = windowHandle()) {
         connect(handle, &QWindow::xChanged, this, &TfrmKorvelMain::NoteNormalFramePosition);
         connect(handle, &QWindow::yChanged, this, &TfrmKorvelMain::NoteNormalFramePosition);
@@ -137,6 +206,13 @@ void TfrmKorvelMain::ChooseStartFolder()
     // The tree's change handling keeps currentFolder in step with the tree.
     if (!SetTreePath(m_state.currentFolder))
         SetTreePath(DriveRoot);
+    KeepStartNodeInView();
+}
+
+void TfrmKorvelMain::KeepStartNodeInView()
+{
+    if (XTree->currentIndex().isValid())
+        new StartNodeFollower(XTree, this);
 }
 
 void TfrmKorvelMain::ApplyStoredSettings()
@@ -160,7 +236,8 @@ void TfrmKorvelMain::ApplyStoredGeometry(int left, int top, int width, int heigh
                                          int splitter)
 {
     // Bounds first and in the normal state, so that they become the normal-state
-    // bounds behind a maximized window. The minimum size raises a smaller size.
+    // bounds behind a maximized window. The minimum size raises a smaller size. Moved
+    // before it is created, the window's position is taken as its frame's.
     move(left, top);
     resize(width, height);
     m_normalFramePosition = QPoint(left, top);
@@ -227,8 +304,10 @@ void TfrmKorvelMain::SelectRowsNamed(const std::vector<std::string>& names)
         selection.select(m_listModel->index(row, 0), m_listModel->index(last, lastColumn));
         row = last;
     }
+    // The ranges span whole rows already; asked to widen them to rows, Qt would merge
+    // each range into all the others, which takes minutes for a large selection.
     if (!selection.isEmpty())
-        XFiles->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        XFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
 }
 
 void TfrmKorvelMain::actProgramminfoExecute()

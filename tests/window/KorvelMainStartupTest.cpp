@@ -263,6 +263,23 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
     }
 }
 
+TEST_F(KorvelMainStartupTest, TreeKeepsTheStartFolderInViewWhileItReadsTheFoldersAboveIt)
+{
+    // Enough sibling folders before the start folder to push it far out of view.
+    CreateFolder("many");
+    for (int i = 0; i < 300; ++i)
+        CreateFolder("many/d" + std::to_string(1000 + i));
+    Start({Folder() + "many/d1299/"});
+    QTreeView* tree = Find<QTreeView>("XTree");
+    const QModelIndex start = tree->currentIndex();
+    ASSERT_TRUE(start.isValid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(start.parent()) == 300; }, 5000));
+    QTest::qWait(50);
+    const QRect node = tree->visualRect(tree->currentIndex());
+    EXPECT_TRUE(tree->viewport()->rect().contains(node)) << "node at y " << node.y() << ", viewport height "
+                                                         << tree->viewport()->height();
+}
+
 // ---- Activation ----------------------------------------------------------------------
 
 struct ActivationCase {
