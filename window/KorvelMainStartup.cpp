@@ -7,6 +7,7 @@
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/KorvelInfo.h"
+#include "window/TreeNodeFollower.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -17,13 +18,11 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
-#include <initializer_list>
 #include <unordered_set>
 
 namespace korvel {
@@ -38,7 +37,12 @@ const std::string DriveRoot = "/";
 constexpr int MinimumClientWidth = 1000;
 constexpr int MinimumClientHeight = 650;
 
-enum StoredWindowState : std::int32_t { StoredNormal = 0, StoredMinimized = 1, StoredMaximized = 2, StoredFullScreen = 3 };
+enum StoredWindowState : std::int32_t {
+    StoredNormal = 0,
+    StoredMinimized = 1,
+    StoredMaximized = 2,
+    StoredFullScreen = 3,
+};
 
 constexpr Qt::WindowStates SizeStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
 
@@ -77,55 +81,6 @@ StoredSettings FirstStartSettings()
     defaults.top += area.top();
     return defaults;
 }
-
-// The tree reads its folders in the background, and every folder on the way to the
-// start folder that is read after the tree scrolled to its node pushes the node down,
-// out of view. So the tree follows the node whenever its rows change, until the user
-// works in the tree or another folder is chosen.
-class StartNodeFollower : public QObject {
-public:
-    StartNodeFollower(QTreeView* tree, QObject* owner)
-        : QObject(owner), m_tree(tree), m_start(tree->currentIndex())
-    {
-        const QAbstractItemModel* model = tree->model();
-        connect(model, &QAbstractItemModel::rowsInserted, this, &StartNodeFollower::Follow);
-        connect(model, &QAbstractItemModel::layoutChanged, this, &StartNodeFollower::Follow);
-        connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &QObject::deleteLater);
-        for (QObject* watched : std::initializer_list<QObject*>{tree, tree->viewport(), tree->verticalScrollBar(),
-                                                               tree->horizontalScrollBar()})
-            watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress || type == QEvent::Wheel || type == QEvent::KeyPress)
-            deleteLater();
-        return false;
-    }
-
-private:
-    // Rows come in one by one; one scroll after each batch is enough.
-    void Follow()
-    {
-        if (m_scrollPending)
-            return;
-        m_scrollPending = true;
-        QMetaObject::invokeMethod(this, &StartNodeFollower::Scroll, Qt::QueuedConnection);
-    }
-
-    void Scroll()
-    {
-        m_scrollPending = false;
-        if (m_start.isValid())
-            m_tree->scrollTo(m_start);
-    }
-
-    QTreeView* m_tree;
-    QPersistentModelIndex m_start;
-    bool m_scrollPending = false;
-};
 
 }  // namespace
 
@@ -212,7 +167,7 @@ void TfrmKorvelMain::ChooseStartFolder()
 void TfrmKorvelMain::KeepStartNodeInView()
 {
     if (XTree->currentIndex().isValid())
-        new StartNodeFollower(XTree, this);
+        new TreeNodeFollower(XTree, this);
 }
 
 void TfrmKorvelMain::ApplyStoredSettings()
