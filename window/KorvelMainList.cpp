@@ -265,7 +265,9 @@ QModelIndex TfrmKorvelMain::TreeIndexOf(const std::string& path) const
 
 bool TfrmKorvelMain::SetTreePath(const std::string& path)
 {
-    const QModelIndex index = TreeIndexOf(path);
+    // Persistent: the change handling fills the list and lets events run, and the tree's
+    // model may then rearrange its nodes.
+    const QPersistentModelIndex index = TreeIndexOf(path);
     if (!index.isValid())
         return false;
     XTree->setCurrentIndex(index);

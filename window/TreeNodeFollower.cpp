@@ -39,7 +39,7 @@ void TreeNodeFollower::Follow()
 void TreeNodeFollower::Scroll()
 {
     m_scrollPending = false;
-    if (m_node.isValid())
+    if (m_tree && m_node.isValid())
         m_tree->scrollTo(m_node);
 }
 

@@ -2,8 +2,8 @@
 
 #include <QObject>
 #include <QPersistentModelIndex>
-
-class QTreeView;
+#include <QPointer>
+#include <QTreeView>
 
 namespace korvel {
 
@@ -23,7 +23,7 @@ private:
     void Follow();
     void Scroll();
 
-    QTreeView* m_tree;
+    QPointer<QTreeView> m_tree;
     QPersistentModelIndex m_node;
     bool m_scrollPending = false;
 };
