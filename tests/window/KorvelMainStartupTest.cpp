@@ -194,7 +194,7 @@ TEST_F(KorvelMainStartupTest, FirstShowingPreparesTheWindowAndTheFirstActivation
     EXPECT_EQ(Find<QToolButton>("sbtnStatusOrdnerEinAus")->text(), QString());
     EXPECT_EQ(Find<QToolButton>("sbtnStatusOrdnerEinAus")->toolTip(), QStringLiteral("Ordner ausblenden"));
 
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the window asks for the focus itself";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     EXPECT_THAT(ListNames(), ElementsAre("sub", "a.txt"));
     EXPECT_THAT(SelectedNames(), ElementsAre("a.txt"));
     EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), QStringLiteral("1 Element ausgewählt"));
