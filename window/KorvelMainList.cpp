@@ -156,7 +156,7 @@ void TfrmKorvelMain::SortList(int column, bool ascending)
         for (std::size_t i = 0; i < rows.size(); ++i)
             selected[i] = selectedNames.count(rows[i].name) > 0;
         XFiles->selectionModel()->select(SelectionOfRows(*m_listModel, selected),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                                         QItemSelectionModel::Select);
     }
     XFiles->verticalScrollBar()->setValue(scrollPosition);
     SetCaptionsFor(column, ascending);

@@ -1,5 +1,6 @@
 // The main window driven offscreen: keystroke to preview with all rows selected, and
 // the fill of the list, on generated folders on the disk.
+#include "platform/SettingsStore.h"
 #include "window/KorvelMain.h"
 #include "window/PreviewView.h"
 
@@ -159,6 +160,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The window reads its settings when shown; a file of the benchmark's own keeps
+    // the user's settings out of the figures and untouched.
+    QTemporaryDir settingsFolder;
+    korvel::SetUserSettingsFilePath(settingsFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
