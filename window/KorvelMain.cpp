@@ -9,7 +9,6 @@
 #include "window/TaskDialog.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,9 +80,6 @@ TfrmKorvelMain::~TfrmKorvelMain()
     delete std::exchange(popMenu, nullptr);
     delete std::exchange(popXFiles, nullptr);
     delete std::exchange(XTree, nullptr);
-    // The tree's model reads folders in a thread of its own that asks the icon
-    // provider, which goes with the members, before the children.
-    delete std::exchange(m_treeModel, nullptr);
 }
 
 QAction* TfrmKorvelMain::CreateAction(const char* name, const QString& caption, const QString& hint,

@@ -13,7 +13,6 @@
 
 class QAction;
 class QComboBox;
-class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QFrame;
 class QLabel;
@@ -193,7 +192,6 @@ private:
     std::vector<QIcon> m_imageListBtn;
     std::unique_ptr<MenuStyle> m_menuStyle;
     std::unique_ptr<TreeLineStyle> m_treeStyle;
-    std::unique_ptr<QAbstractFileIconProvider> m_treeIcons;
     PropertiesHandler m_propertiesHandler;
     int m_selectedCount = 0;
     bool m_started = false;

@@ -10,7 +10,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
@@ -28,27 +27,6 @@
 #include <limits>
 
 namespace korvel {
-
-namespace {
-
-// The tree shows folders only, yet its model looks at every entry of a folder it
-// reads. Asking the icon theme and the MIME database about each file of a folder of
-// 100,000 files would cost seconds for pictures that are never shown, so every entry
-// gets the folder picture, and a file a fixed type text.
-class FolderIconProvider : public QFileIconProvider {
-public:
-    FolderIconProvider() : m_folder(QFileIconProvider::icon(QAbstractFileIconProvider::Folder)) {}
-    QIcon icon(const QFileInfo&) const override { return m_folder; }
-    QString type(const QFileInfo& info) const override
-    {
-        return info.isDir() ? QFileIconProvider::type(info) : QStringLiteral("File");
-    }
-
-private:
-    QIcon m_folder;
-};
-
-}  // namespace
 
 namespace {
 
@@ -213,8 +191,6 @@ QWidget* TfrmKorvelMain::CreateTree()
     m_treeModel = new QFileSystemModel(this);
     m_treeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     m_treeModel->setReadOnly(true);
-    m_treeIcons = std::make_unique<FolderIconProvider>();
-    m_treeModel->setIconProvider(m_treeIcons.get());
     // Nodes keep what they read, like a tree that reads a folder when it is opened;
     // a folder vanishing outside must not move the tree's selection by itself.
     m_treeModel->setOption(QFileSystemModel::DontWatchForChanges);
