@@ -3,6 +3,7 @@
 #include "filelist/FileList.h"
 
 #include <chrono>
+#include <optional>
 
 namespace korvel {
 
@@ -50,33 +51,27 @@ std::optional<long> OffsetAt(std::int64_t seconds)
     return local.tm_gmtoff;
 }
 
-std::optional<long> OffsetOfWholeDay(std::int64_t day)
-{
-    const std::optional<long> atStart = OffsetAt(day * SecondsPerDay);
-    const std::optional<long> atEnd = OffsetAt(day * SecondsPerDay + SecondsPerDay - 1);
-    if (!atStart || !atEnd || *atStart != *atEnd)
-        return std::nullopt;
-    return atStart;
-}
-
 }  // namespace
+
+inline std::int32_t LocalDateTexts::OffsetAtStartOf(std::int32_t day)
+{
+    DayStart& slot = m_dayStarts[static_cast<std::uint32_t>(day) % DaySlots];
+    if (slot.day != day) {
+        const std::optional<long> offset = OffsetAt(std::int64_t{day} * SecondsPerDay);
+        slot = {day, offset ? static_cast<std::int32_t>(*offset) : NoOffset};
+    }
+    return slot.offset;
+}
 
 std::string LocalDateTexts::Text(std::int64_t modificationTime)
 {
     if (modificationTime < FirstReckonedTime || modificationTime > LastReckonedTime)
         return DateText(modificationTime);
-    const std::int64_t dayNumber = DayOf(modificationTime);
-    const auto [found, firstOfDay] = m_days.try_emplace(dayNumber);
-    if (firstOfDay)
+    const auto day = static_cast<std::int32_t>(DayOf(modificationTime));
+    const std::int32_t offset = OffsetAtStartOf(day);
+    if (offset == NoOffset || OffsetAtStartOf(day + 1) != offset)
         return DateText(modificationTime);
-    Day& day = found->second;
-    if (!day.checked) {
-        day.offset = OffsetOfWholeDay(dayNumber);
-        day.checked = true;
-    }
-    if (!day.offset)
-        return DateText(modificationTime);
-    return DateTextOfFields(FieldsOf(modificationTime + *day.offset));
+    return DateTextOfFields(FieldsOf(modificationTime + offset));
 }
 
 }  // namespace korvel

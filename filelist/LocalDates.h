@@ -2,9 +2,9 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
+#include <array>
+#include <limits>
 #include <string>
-#include <unordered_map>
 
 namespace korvel {
 
@@ -14,22 +14,29 @@ std::string DateTextOfFields(const std::tm& local);
 
 // The date texts of one listing, the same as DateText gives. localtime_r takes a lock and
 // searches the time zone's changes on every call, which cost more than all other texts
-// of a row together. Within one day the offset from UTC stays the same whenever it is the
-// same at both ends of the day: the time zone database holds no two changes less than a
-// day apart. So from the second entry of a day on, the day's offset is looked up once
-// and the fields are reckoned from it; a day with a change in it, a time zone with leap
-// seconds and times outside the years 1 to 9999 take localtime_r for every entry.
+// of a row together. The time zone database holds no two changes less than a day apart,
+// so where the offset from UTC is the same at the beginning of a day and of the next,
+// it is that offset all day. The offset at the beginning of each day met is looked up
+// once and the fields are reckoned from it; a day with a change in it, a time zone with
+// leap seconds and times outside the years 1 to 9999 take localtime_r for every entry.
 class LocalDateTexts {
 public:
     std::string Text(std::int64_t modificationTime);
 
 private:
-    struct Day {
-        bool checked = false;
-        std::optional<long> offset;  // seconds east of UTC, for the whole day
+    static constexpr std::int32_t NoDay = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t NoOffset = std::numeric_limits<std::int32_t>::min();
+    // The offset at the beginning of a day, by day number since the epoch in UTC; a day
+    // meeting another in its slot only costs a lookup again.
+    struct DayStart {
+        std::int32_t day = NoDay;
+        std::int32_t offset = NoOffset;  // seconds east of UTC; NoOffset when it cannot be used
     };
+    static constexpr std::size_t DaySlots = 4096;
 
-    std::unordered_map<std::int64_t, Day> m_days;  // by day number since the epoch, in UTC
+    std::int32_t OffsetAtStartOf(std::int32_t day);
+
+    std::array<DayStart, DaySlots> m_dayStarts{};
 };
 
 }  // namespace korvel

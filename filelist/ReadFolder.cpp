@@ -12,11 +12,11 @@ namespace {
 
 // What the enumeration reports of an entry, with its name kept in a shared buffer.
 struct ListedEntry {
-    std::size_t nameOffset = 0;
-    std::size_t nameLength = 0;
-    bool isFolder = false;
     std::int64_t size = 0;
     std::int64_t modificationTime = 0;
+    std::uint32_t nameOffset = 0;
+    std::uint16_t nameLength = 0;  // readdir gives at most 255 bytes
+    bool isFolder = false;
 };
 
 // The entries are gathered first and the rows made afterwards, so the rows are made in
@@ -27,7 +27,8 @@ struct ListedEntries {
 
     void Add(const DirectoryEntry& entry)
     {
-        entries.push_back({names.size(), entry.name.size(), entry.isFolder, entry.size, entry.modificationTime});
+        entries.push_back({entry.size, entry.modificationTime, static_cast<std::uint32_t>(names.size()),
+                           static_cast<std::uint16_t>(entry.name.size()), entry.isFolder});
         names.append(entry.name);
     }
     std::string_view NameOf(const ListedEntry& entry) const

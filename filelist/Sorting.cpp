@@ -215,8 +215,16 @@ void SortGroup(std::vector<SortItem>::iterator first, std::vector<SortItem>::ite
         std::reverse(first, last);
 }
 
+void Prefetch(const FileEntry& row)
+{
+    const auto* bytes = reinterpret_cast<const char*>(&row);
+    for (std::size_t line = 0; line < sizeof(FileEntry); line += 64)
+        __builtin_prefetch(bytes + line);
+}
+
 // Puts row items[i].row at place i, following each cycle of the permutation, so the
-// rows move once each and no second table of rows is built.
+// rows move once each and no second table of rows is built. A cycle jumps across the
+// rows, each step waiting for memory; the row after next is fetched while one moves.
 void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<SortItem>& items)
 {
     constexpr std::uint32_t Done = std::numeric_limits<std::uint32_t>::max();
@@ -234,6 +242,8 @@ void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<SortItem>& items)
                 rows[place] = std::move(held);
                 break;
             }
+            if (const std::uint32_t next = items[from].row; next != Done)
+                Prefetch(rows[next]);
             rows[place] = std::move(rows[from]);
             place = from;
         }

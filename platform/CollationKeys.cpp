@@ -222,9 +222,14 @@ CollationKeys::CollationKeys(UCollator* collator, std::unordered_set<std::uint64
         ucol_closeElements(m_elements);
         m_elements = nullptr;
     }
-    if (m_elements != nullptr)
-        for (char32_t c = 0; c < m_ascii.size(); ++c)
-            m_ascii[c] = Look(c);
+    if (m_elements == nullptr)
+        return;
+    for (char32_t c = 0; c < m_ascii.size(); ++c) {
+        const Weights& weights = m_ascii[c] = Look(c);
+        if (weights.state == Weights::Known && weights.primaryLength == 1 && weights.secondaryLength == 1)
+            m_asciiBytes[c] = static_cast<std::uint16_t>(static_cast<unsigned char>(weights.primary[0]) << 8 |
+                                                          static_cast<unsigned char>(weights.secondary[0]));
+    }
 }
 
 CollationKeys::~CollationKeys()
@@ -253,6 +258,12 @@ bool CollationKeys::AppendByCharacter(std::string_view text, std::string& key)
     char* secondary = m_secondaryBuffer.data();
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte < 0x80 && m_asciiBytes[byte] != 0) {
+            *primary++ = static_cast<char>(m_asciiBytes[byte] >> 8);
+            *secondary++ = static_cast<char>(m_asciiBytes[byte] & 0xFF);
+            ++pos;
+            continue;
+        }
         char32_t codePoint = byte;
         const Weights* found = nullptr;
         if (byte < 0x80) {
@@ -279,7 +290,7 @@ bool CollationKeys::AppendByCharacter(std::string_view text, std::string& key)
     return true;
 }
 
-bool CollationKeys::StartsRulePair(char32_t first, std::string_view text, std::size_t next) const
+inline bool CollationKeys::StartsRulePair(char32_t first, std::string_view text, std::size_t next) const
 {
     return next < text.size() && m_rulePairs.contains(PairOf(first, CodePointAt(text, next)));
 }
@@ -298,7 +309,7 @@ void CollationKeys::AppendByElements(std::string_view text, std::string& key)
     key.append(m_secondary);
 }
 
-const CollationKeys::Weights& CollationKeys::WeightsOf(char32_t codePoint)
+inline const CollationKeys::Weights& CollationKeys::WeightsOf(char32_t codePoint)
 {
     if (const Page* page = m_pages[codePoint >> 8].get()) {
         const Weights& weights = (*page)[codePoint & 0xFF];

@@ -71,6 +71,9 @@ private:
     std::unordered_set<char32_t> m_pairStarts;
     UCollationElements* m_elements = nullptr;
     std::array<Weights, 128> m_ascii;  // looked up when the keys are made, since names are mostly ASCII
+    // The primary byte and the secondary byte of an ASCII character whose weights are one
+    // byte each and need no look at its neighbour (most letters, digits and punctuation); 0 else.
+    std::array<std::uint16_t, 128> m_asciiBytes{};
     std::array<std::unique_ptr<Page>, 256> m_pages;
     std::string m_secondary;
     std::vector<char> m_primaryBuffer;

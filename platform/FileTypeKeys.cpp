@@ -6,7 +6,6 @@
 #include <unicode/ustring.h>
 #include <unicode/utf16.h>
 
-#include <bit>
 #include <map>
 
 namespace korvel {
@@ -17,6 +16,13 @@ using Element = FileTypeKeys::Element;
 using Pattern = FileTypeKeys::Pattern;
 
 constexpr std::size_t MaxTrieExpansion = 4096;
+
+constexpr std::array<std::uint8_t, 256> BitsSet = [] {
+    std::array<std::uint8_t, 256> counts{};
+    for (std::size_t byte = 1; byte < counts.size(); ++byte)
+        counts[byte] = static_cast<std::uint8_t>(counts[byte / 2] + (byte & 1));
+    return counts;
+}();
 
 char32_t AsciiLower(char32_t c)
 {
@@ -253,6 +259,15 @@ std::string LeadingText(const Pattern& pattern)
     return text;
 }
 
+// A pattern without a star matches only names of as many characters as it has elements.
+std::size_t FixedLength(const Pattern& pattern)
+{
+    for (const Element& element : pattern)
+        if (element.kind == Element::Star)
+            return 0;
+    return pattern.size();
+}
+
 bool IsAsciiText(std::string_view text)
 {
     unsigned char bits = 0;
@@ -372,30 +387,28 @@ void FileTypeKeys::BuildTrie(const std::vector<Pattern>& suffixPatterns)
         node.firstChild = nextPlace;
         for (const auto& [edge, child] : building[static_cast<std::size_t>(old)]) {
             node.edges[edge >> 6] |= std::uint64_t{1} << (edge & 63);
-            node.lowEdgeCount += edge < 64 ? 1 : 0;
+            for (std::size_t block = edge / 8 + 1; block < node.edgesBeforeBlock.size(); ++block)
+                ++node.edgesBeforeBlock[block];
             placeOf[static_cast<std::size_t>(child)] = nextPlace++;
             order.push_back(child);
         }
     }
 }
 
-std::int32_t FileTypeKeys::ChildOf(std::int32_t node, unsigned char character) const
+inline const FileTypeKeys::Node* FileTypeKeys::ChildOf(const Node& node, unsigned char character) const
 {
-    const Node& at = m_nodes[static_cast<std::size_t>(node)];
-    const std::uint64_t word = at.edges[character >> 6];
+    const std::uint64_t word = node.edges[character >> 6];
     const std::uint64_t bit = std::uint64_t{1} << (character & 63);
     if ((word & bit) == 0)
-        return -1;
-    int rank = std::popcount(word & (bit - 1));
-    if (character >= 64)
-        rank += at.lowEdgeCount;
-    return at.firstChild + rank;
+        return nullptr;
+    const auto blockBits = static_cast<std::uint8_t>(word >> (character & 56));
+    const int rank = node.edgesBeforeBlock[character >> 3] + BitsSet[blockBits & ((1u << (character & 7)) - 1)];
+    return &m_nodes[static_cast<std::size_t>(node.firstChild + rank)];
 }
 
-bool FileTypeKeys::HasChildren(std::int32_t node) const
+inline bool FileTypeKeys::HasChildren(const Node& node)
 {
-    const Node& at = m_nodes[static_cast<std::size_t>(node)];
-    return (at.edges[0] | at.edges[1]) != 0;
+    return (node.edges[0] | node.edges[1]) != 0;
 }
 
 void FileTypeKeys::AddComplex(Pattern pattern)
@@ -403,6 +416,7 @@ void FileTypeKeys::AddComplex(Pattern pattern)
     ComplexPattern complex{std::move(pattern), std::string(), std::string()};
     complex.requiredText = RequiredText(complex.elements);
     complex.leadingText = LeadingText(complex.elements);
+    complex.fixedLength = FixedLength(complex.elements);
     const Element& first = complex.elements.front();
     if (first.kind == Element::Literal && IsAscii(first.character))
         m_complexByFirst[AsciiLower(first.character)].push_back(std::move(complex));
@@ -412,23 +426,41 @@ void FileTypeKeys::AddComplex(Pattern pattern)
 
 bool FileTypeKeys::MayMatchComplex(std::string_view name) const
 {
-    thread_local std::vector<char32_t> characters;
     const bool ascii = IsAsciiText(name);
+    std::size_t length = name.size();
     if (!ascii) {
-        characters.clear();
-        for (std::size_t pos = 0; pos < name.size();) {
+        length = 0;
+        for (std::size_t pos = 0; pos < name.size(); ++length) {
+            if (IsAscii(static_cast<unsigned char>(name[pos]))) {
+                ++pos;
+                continue;
+            }
             const utf8::Decoded decoded = utf8::DecodeAt(name, pos);
-            if (!decoded.valid || (!IsAscii(decoded.codePoint) && LowerCaseMayReachAscii(decoded.codePoint)))
+            if (!decoded.valid || LowerCaseMayReachAscii(decoded.codePoint))
                 return true;
-            characters.push_back(decoded.codePoint);
             pos += decoded.length;
         }
     }
+    // The characters one by one only for the rare name that passes the quick tests.
+    thread_local std::vector<char32_t> characters;
+    bool charactersRead = false;
     const auto mayMatch = [&](const ComplexPattern& pattern) {
-        if (!StartsWithIgnoringAsciiCase(name, pattern.leadingText) ||
+        if ((pattern.fixedLength != 0 && pattern.fixedLength != length) ||
+            !StartsWithIgnoringAsciiCase(name, pattern.leadingText) ||
             !ContainsIgnoringAsciiCase(name, pattern.requiredText))
             return false;
-        return ascii ? PatternMayMatch(pattern.elements, name) : PatternMayMatch(pattern.elements, characters);
+        if (ascii)
+            return PatternMayMatch(pattern.elements, name);
+        if (!charactersRead) {
+            characters.clear();
+            for (std::size_t pos = 0; pos < name.size();) {
+                const utf8::Decoded decoded = utf8::DecodeAt(name, pos);
+                characters.push_back(decoded.codePoint);
+                pos += decoded.length;
+            }
+            charactersRead = true;
+        }
+        return PatternMayMatch(pattern.elements, characters);
     };
     for (const ComplexPattern& pattern : m_complexAlways)
         if (mayMatch(pattern))
@@ -445,14 +477,14 @@ std::optional<std::string_view> FileTypeKeys::KeyOf(std::string_view name) const
 {
     if (name.empty() || MayMatchComplex(name))
         return std::nullopt;
-    std::int32_t node = 0;
+    const Node* node = m_nodes.data();
     std::size_t length = 0;
-    while (length < name.size() && HasChildren(node)) {
+    while (length < name.size() && HasChildren(*node)) {
         const auto byte = static_cast<unsigned char>(name[name.size() - 1 - length]);
         if (byte >= 0x80)
             return std::nullopt;
-        const std::int32_t child = ChildOf(node, static_cast<unsigned char>(AsciiLower(byte)));
-        if (child < 0)
+        const Node* child = ChildOf(*node, static_cast<unsigned char>(AsciiLower(byte)));
+        if (child == nullptr)
             break;
         node = child;
         ++length;

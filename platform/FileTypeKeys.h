@@ -48,19 +48,23 @@ private:
         Pattern elements;
         std::string requiredText;  // lower case; may be empty
         std::string leadingText;   // lower case; empty unless the pattern begins with a plain character
+        std::size_t fixedLength = 0;     // the characters of every name it matches; 0 when it holds a star
     };
 
     // Trie nodes in breadth-first order: the children of a node stand side by side in
     // character order, found through a bitmap of the characters they stand for.
+    // A child's place is found by counting the edges below its character: the count up to
+    // each block of eight characters is kept, and the rest counted in one byte (without a
+    // popcount instruction, std::popcount is a library call here).
     struct Node {
         std::uint64_t edges[2] = {0, 0};
         std::int32_t firstChild = 0;
-        std::int32_t lowEdgeCount = 0;  // the children for the characters below 64
+        std::array<std::uint8_t, 16> edgesBeforeBlock{};
     };
 
     void BuildTrie(const std::vector<Pattern>& suffixPatterns);
-    std::int32_t ChildOf(std::int32_t node, unsigned char character) const;
-    bool HasChildren(std::int32_t node) const;
+    const Node* ChildOf(const Node& node, unsigned char character) const;
+    static bool HasChildren(const Node& node);
     void AddComplex(Pattern pattern);
     bool MayMatchComplex(std::string_view name) const;
 

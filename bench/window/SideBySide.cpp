@@ -3,7 +3,7 @@
 // printed as one table. Each figure is the median of several runs after a warm-up; Korvel's
 // runs and the floor's alternate, so load from elsewhere on the machine hits both alike.
 //
-//   korvel_bench_SideBySide [parent folder] [--quick]
+//   korvel_bench_SideBySide [parent folder] [--quick] [--only=read|sort|preview|rename|memory]
 //
 // The folders are made under the parent (/var/tmp by default, which lies on the disk,
 // unlike /tmp on many systems) and removed at the end, on failure and on Ctrl+C.
@@ -625,7 +625,10 @@ const std::vector<std::size_t> Sizes = {1000, 10000, 100000};
 
 class SideBySide {
 public:
-    SideBySide(const std::string& parent, bool quick) : m_generated(parent), m_quick(quick) {}
+    SideBySide(const std::string& parent, bool quick, std::string only)
+        : m_generated(parent), m_quick(quick), m_only(std::move(only))
+    {
+    }
 
     void Run()
     {
@@ -635,19 +638,23 @@ public:
             Progress("generating " + Grouped(count) + " entries in " + m_generated.Root());
             m_folders.push_back(m_generated.Make(count));
         }
-        for (std::size_t i = 0; i < Sizes.size(); ++i)
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("read"); ++i)
             MeasureReading(i);
-        MeasureSorting();
-        for (std::size_t i = 0; i < Sizes.size(); ++i)
+        if (Wanted("sort"))
+            MeasureSorting();
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("preview"); ++i)
             MeasurePreview(i);
-        for (std::size_t i = 0; i < Sizes.size(); ++i)
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("rename"); ++i)
             MeasureBatch(i);
-        MeasureMemory();
+        if (Wanted("memory"))
+            MeasureMemory();
         PrintTable(m_rows);
         PrintRepetitions();
     }
 
 private:
+    bool Wanted(const std::string& operation) const { return m_only.empty() || m_only == operation; }
+
     Repetitions RepetitionsFor(std::size_t count, bool slow = false) const
     {
         if (m_quick)
@@ -805,6 +812,7 @@ private:
 
     GeneratedFolders m_generated;
     bool m_quick;
+    std::string m_only;  // one operation's rows only, for work on that operation
     std::vector<std::string> m_folders;
     std::vector<TableRow> m_rows;
 };
@@ -812,6 +820,7 @@ private:
 struct Arguments {
     std::string parent = "/var/tmp";
     bool quick = false;
+    std::string only;
 };
 
 Arguments ReadArguments(int argc, char** argv)
@@ -820,6 +829,8 @@ Arguments ReadArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             arguments.quick = true;
+        else if (std::strncmp(argv[i], "--only=", 7) == 0)
+            arguments.only = argv[i] + 7;
         else
             arguments.parent = argv[i];
     }
@@ -840,7 +851,7 @@ int main(int argc, char** argv)
             return RunMemoryChild(argv[2], std::stoul(argv[3]));
         CatchSignals();
         const Arguments arguments = ReadArguments(argc, argv);
-        SideBySide(arguments.parent, arguments.quick).Run();
+        SideBySide(arguments.parent, arguments.quick, arguments.only).Run();
         return 0;
     } catch (const Interrupted&) {
         std::fprintf(stderr, "interrupted; the generated folders are removed\n");
