@@ -3,6 +3,7 @@
 #include "engine/NameParts.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <unordered_set>
 
@@ -21,9 +22,19 @@ std::string Decimal(Integer value)
     return std::string(buffer, end);
 }
 
+// A table of the forbidden bytes: find_first_of searches the set once for every byte of
+// the name, and every new name of a batch is tested.
+constexpr std::array<bool, 256> ForbiddenBytes = [] {
+    std::array<bool, 256> forbidden{};
+    for (const char c : ForbiddenCharacters)
+        forbidden[static_cast<unsigned char>(c)] = true;
+    return forbidden;
+}();
+
 bool HasForbiddenCharacter(std::string_view name)
 {
-    return name.find_first_of(ForbiddenCharacters) != std::string_view::npos;
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return ForbiddenBytes[static_cast<unsigned char>(c)]; });
 }
 
 // Same first failure as comparing each name with every earlier accepted one, but the

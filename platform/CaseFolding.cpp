@@ -7,6 +7,7 @@
 #include <unicode/utf16.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace korvel {
@@ -78,10 +79,16 @@ std::string FoldCaseFull(std::string_view utf8)
     out.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const auto byte = static_cast<unsigned char>(utf8[pos]);
-        if (IsAscii(byte)) {
-            out.push_back(AsciiLower(utf8[pos]));
-            ++pos;
+        // A run of ASCII is copied at once and lowered in place.
+        std::size_t asciiEnd = pos;
+        while (asciiEnd < utf8.size() && IsAscii(static_cast<unsigned char>(utf8[asciiEnd])))
+            ++asciiEnd;
+        if (asciiEnd > pos) {
+            const std::size_t from = out.size();
+            out.append(utf8.substr(pos, asciiEnd - pos));
+            std::transform(out.begin() + static_cast<std::ptrdiff_t>(from), out.end(),
+                           out.begin() + static_cast<std::ptrdiff_t>(from), AsciiLower);
+            pos = asciiEnd;
             continue;
         }
         // Gather the well-formed non-ASCII characters up to the next ASCII or malformed byte.

@@ -47,10 +47,13 @@ double LocalDayNumber(std::int64_t secondsSinceEpoch)
     return static_cast<double>(day) + secondOfDay / 86400.0;
 }
 
+// In whole milliseconds, as the clocks of the desktop give the time of day: the rename
+// batch reads the clock for every file and writes the day number out only when it has
+// moved on, which with a clock in nanoseconds would be for every file.
 double LocalDayNumberNow()
 {
     using namespace std::chrono;
-    const auto sinceEpoch = system_clock::now().time_since_epoch();
+    const auto sinceEpoch = floor<milliseconds>(system_clock::now().time_since_epoch());
     const auto wholeSeconds = floor<seconds>(sinceEpoch);
     const double fraction = duration<double>(sinceEpoch - wholeSeconds).count();
     return LocalDayNumber(wholeSeconds.count()) + fraction / 86400.0;
