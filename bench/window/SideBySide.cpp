@@ -249,6 +249,8 @@ struct Medians {
     double floor = 0;
 };
 
+// The two sides take turns going first, so neither always finds the caches as the
+// other left them.
 Medians MeasureSideBySide(const Repetitions& repetitions, const TimedRun& korvel, const TimedRun& floor)
 {
     for (int i = 0; i < repetitions.warmUps; ++i) {
@@ -259,8 +261,13 @@ Medians MeasureSideBySide(const Repetitions& repetitions, const TimedRun& korvel
     std::vector<double> korvelTimes;
     std::vector<double> floorTimes;
     for (int i = 0; i < repetitions.runs; ++i) {
-        korvelTimes.push_back(korvel());
-        floorTimes.push_back(floor());
+        if (i % 2 == 0) {
+            korvelTimes.push_back(korvel());
+            floorTimes.push_back(floor());
+        } else {
+            floorTimes.push_back(floor());
+            korvelTimes.push_back(korvel());
+        }
         StopIfInterrupted();
     }
     return {Median(korvelTimes), Median(floorTimes)};
@@ -748,27 +755,43 @@ private:
     }
 
     // Each round renames the folder's files and names them back, once by Korvel and once
-    // by the floor, so every round starts from the same folder.
+    // by the floor (with the names of a batch made beforehand), so every round starts from
+    // the same folder; the two take turns going first.
     void MeasureBatch(std::size_t index)
     {
         const std::size_t count = Sizes[index];
         const std::string& folder = m_folders[index];
         Progress("rename batch and undo, " + Grouped(count) + " files");
         const std::vector<FileEntry> listed = ReadRows(folder);
+        const korvel::UndoJournal floorNames = RunKorvelBatch(folder, listed).journal;
+        RunKorvelUndo(folder, floorNames, count);
         std::vector<double> batchTimes[2];
         std::vector<double> undoTimes[2];
         const Repetitions repetitions = RepetitionsFor(count, true);
         for (int round = 0; round < repetitions.warmUps + repetitions.runs; ++round) {
             const bool counted = round >= repetitions.warmUps;
-            const KorvelBatch batch = RunKorvelBatch(folder, listed);
-            const double undo = RunKorvelUndo(folder, batch.journal, count);
-            const double floorBatch = FloorBatch(folder, batch.journal);
-            const double floorUndo = FloorUndo(folder, batch.journal);
+            double times[4] = {};
+            const auto runKorvel = [&] {
+                const KorvelBatch batch = RunKorvelBatch(folder, listed);
+                times[0] = batch.milliseconds;
+                times[1] = RunKorvelUndo(folder, batch.journal, count);
+            };
+            const auto runFloor = [&] {
+                times[2] = FloorBatch(folder, floorNames);
+                times[3] = FloorUndo(folder, floorNames);
+            };
+            if (round % 2 == 0) {
+                runKorvel();
+                runFloor();
+            } else {
+                runFloor();
+                runKorvel();
+            }
             if (counted) {
-                batchTimes[0].push_back(batch.milliseconds);
-                batchTimes[1].push_back(floorBatch);
-                undoTimes[0].push_back(undo);
-                undoTimes[1].push_back(floorUndo);
+                batchTimes[0].push_back(times[0]);
+                undoTimes[0].push_back(times[1]);
+                batchTimes[1].push_back(times[2]);
+                undoTimes[1].push_back(times[3]);
             }
             StopIfInterrupted();
         }
@@ -803,8 +826,9 @@ private:
             const Repetitions r = RepetitionsFor(count, slow);
             return std::to_string(r.runs) + " runs after " + std::to_string(r.warmUps) + " warm-up";
         };
-        std::printf("\nMedians of Korvel's and the floor's runs, taken in turn. At 1,000: %s; 10,000: %s;\n"
-                    "100,000: %s (rename batch and undo: %s). Memory: median of %d fresh processes.\n"
+        std::printf("\nMedians of Korvel's and the floor's runs, taken in turn, each side first every other time.\n"
+                    "At 1,000: %s; 10,000: %s; 100,000: %s\n"
+                    "(rename batch and undo: %s). Memory: median of %d fresh processes.\n"
                     "Folders under %s, removed afterwards.\n",
                     describe(1000, false).c_str(), describe(10000, false).c_str(), describe(100000, false).c_str(),
                     describe(100000, true).c_str(), m_quick ? 1 : 3, m_generated.Root().c_str());
