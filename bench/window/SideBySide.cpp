@@ -1,7 +1,8 @@
 // Every operation of Korvel beside the floor the operating system allows for the same
 // work, measured by this one program in one run on generated folders on the disk, and
 // printed as one table. Each figure is the median of several runs after a warm-up; Korvel's
-// runs and the floor's alternate, so load from elsewhere on the machine hits both alike.
+// runs and the floor's alternate, each going first every other time, so load from
+// elsewhere on the machine hits both alike.
 //
 //   korvel_bench_SideBySide [parent folder] [--quick] [--only=read|sort|preview|rename|memory]
 //
@@ -667,8 +668,8 @@ private:
         if (m_quick)
             return {1, 3};
         if (count >= 100000)
-            return {1, slow ? 5 : 7};
-        return count >= 10000 ? Repetitions{2, 9} : Repetitions{3, 15};
+            return {1, slow ? 7 : 11};
+        return count >= 10000 ? Repetitions{2, 15} : Repetitions{3, 21};
     }
 
     void MeasureReading(std::size_t index)
