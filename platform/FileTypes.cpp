@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <unordered_map>
@@ -113,15 +115,14 @@ public:
     const FileTypeInfo& FileType(std::string_view name)
     {
         const std::optional<std::string_view> key = m_keys.KeyOf(name);
-        KeyMap& map = key ? m_byTail : m_byName;
-        const std::string_view lookup = key ? *key : name;
-        if (auto found = map.find(lookup); found != map.end())
-            return m_records[static_cast<std::size_t>(found->second)].info;
-        if (map.size() >= MaxRememberedNames)
-            map.clear();
-        const int record = RecordOf(TypeOfName(name), false);
-        map.emplace(std::string(lookup), record);
-        return m_records[static_cast<std::size_t>(record)].info;
+        if (!key)
+            return InfoOf(Lookup(m_byName, name, name));
+        RecentTail& recent = m_recentTails[RecentSlot(*key)];
+        if (recent.record >= 0 && recent.Holds(*key))
+            return InfoOf(recent.record);
+        const int record = Lookup(m_byTail, *key, name);
+        recent.Remember(*key, record);
+        return InfoOf(record);
     }
 
     TypeRecord* Record(int index)
@@ -132,6 +133,52 @@ public:
     }
 
 private:
+    // The last tails met, each in a slot of its own by a cheap hash, in front of the map:
+    // a folder has few kinds of files, and the map's hash and compare cost more than the
+    // rest of the lookup. A record index is valid for good; records are never dropped.
+    struct RecentTail {
+        std::array<char, 15> bytes{};
+        std::uint8_t length = 0;
+        int record = -1;
+
+        bool Holds(std::string_view tail) const
+        {
+            return tail.size() == length && std::equal(tail.begin(), tail.end(), bytes.begin());
+        }
+        // A tail too long for the slot leaves it as it was.
+        void Remember(std::string_view tail, int index)
+        {
+            if (tail.size() > bytes.size())
+                return;
+            std::copy(tail.begin(), tail.end(), bytes.begin());
+            length = static_cast<std::uint8_t>(tail.size());
+            record = index;
+        }
+    };
+    static constexpr std::size_t RecentTails = 64;
+
+    static std::size_t RecentSlot(std::string_view tail)
+    {
+        std::size_t hash = tail.size();
+        for (char c : tail)
+            hash = hash * 31 + static_cast<unsigned char>(c);
+        return hash % RecentTails;
+    }
+
+    // The record for the name, looked up by the map's key; the database is asked once per key.
+    int Lookup(KeyMap& map, std::string_view lookup, std::string_view name)
+    {
+        if (auto found = map.find(lookup); found != map.end())
+            return found->second;
+        if (map.size() >= MaxRememberedNames)
+            map.clear();
+        const int record = RecordOf(TypeOfName(name), false);
+        map.emplace(std::string(lookup), record);
+        return record;
+    }
+
+    const FileTypeInfo& InfoOf(int record) const { return m_records[static_cast<std::size_t>(record)].info; }
+
     QMimeType TypeOfName(std::string_view name) const
     {
         const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -159,6 +206,7 @@ private:
     std::deque<TypeRecord> m_records;  // a deque keeps the records where they are
     QHash<QString, int> m_byType;
     KeyMap m_byTail;
+    std::array<RecentTail, RecentTails> m_recentTails;
     KeyMap m_byName;
     int m_folderRecord = -1;
 };
