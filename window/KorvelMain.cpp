@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -238,10 +239,14 @@ bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
             }
         }
         break;
-    case QEvent::FocusIn:
-        if (watched == editMaske)
+    case QEvent::FocusIn: {
+        // The window coming back to the front, or a popup or message closing, gives the
+        // focus back to the field it never left; only a move into the field enters it.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (watched == editMaske && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             editMaskeEnter();
         break;
+    }
     case QEvent::ToolTip:
         if (XTree && watched == XTree->viewport()) {
             auto* help = static_cast<QHelpEvent*>(event);

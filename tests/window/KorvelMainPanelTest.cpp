@@ -1,5 +1,8 @@
 #include "KorvelMainFixture.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+
 namespace korvel::test {
 namespace {
 
@@ -199,6 +202,33 @@ TEST_F(PanelTest, MaskSelectsTheWordNameWhenItGetsTheFocus)
         Mask()->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(Mask()->hasFocus());
         EXPECT_EQ(Mask()->selectedText() == c.text, c.selected) << c.text.toStdString();
+    }
+}
+
+// The field is entered only when the focus moves into it inside the window. The window
+// coming back to the front, or a popup menu or message closing, hands the focus back to
+// the field it never left, and the user's caret stays where it was.
+TEST_F(PanelTest, MaskKeepsItsCaretWhenTheFocusOnlyComesBack)
+{
+    struct Case {
+        const char* name;
+        Qt::FocusReason reason;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"tabbed into", Qt::TabFocusReason, true},
+        {"moved there by the program", Qt::OtherFocusReason, true},
+        {"window active again", Qt::ActiveWindowFocusReason, false},
+        {"popup menu closed", Qt::PopupFocusReason, false},
+    };
+    for (const Case& c : cases) {
+        Mask()->setText(QStringLiteral("Name"));
+        Mask()->setCursorPosition(2);
+        QFocusEvent focusIn(QEvent::FocusIn, c.reason);
+        QApplication::sendEvent(Mask(), &focusIn);
+        EXPECT_EQ(Mask()->selectedText() == QStringLiteral("Name"), c.selected) << c.name;
+        if (!c.selected)
+            EXPECT_EQ(Mask()->cursorPosition(), 2) << c.name;
     }
 }
 
