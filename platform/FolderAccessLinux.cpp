@@ -60,6 +60,10 @@ FolderAccessLinux::~FolderAccessLinux()
 
 bool FolderAccessLinux::EntryExists(const std::string& name)
 {
+    // Every folder holds these two, the folder itself and the one above it; a file can
+    // never be given either name.
+    if (name == "." || name == "..")
+        return true;
     if (m_folder < 0 || !IsEntryName(name))
         return false;
     struct stat status {};

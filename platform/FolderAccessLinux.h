@@ -29,7 +29,8 @@ public:
     // 0, or the errno of opening the folder; every rename then fails with it.
     int OpenError() const { return m_openError; }
 
-    // Any entry counts, a dangling symbolic link too (the link itself is looked at).
+    // Any entry counts, a dangling symbolic link too (the link itself is looked at), and
+    // "." and "..", which every folder holds.
     bool EntryExists(const std::string& name) override;
 
     // 0, or an errno value; EEXIST when the new name is taken by any entry.

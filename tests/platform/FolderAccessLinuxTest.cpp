@@ -271,7 +271,8 @@ TEST(FolderAccessLinux, AnyEntryExists)
     dir.MakeLink("ordner", "ordnerlink");
     dir.WriteFile("\xFF", "");
     FolderAccessLinux access(dir.Path());
-    for (const std::string name : {"datei", "ordner", "link", "tot", "ordnerlink", "\xFF"})
+    // "." and ".." stand in every folder: the folder itself and the one above it.
+    for (const std::string name : {"datei", "ordner", "link", "tot", "ordnerlink", "\xFF", ".", ".."})
         EXPECT_TRUE(access.EntryExists(name)) << name;
     for (const std::string& name : {std::string("fehlt"), std::string("DATEI"), std::string("ordner/x"),
                                     std::string(300, 'x'), std::string("datei\0x", 7), std::string()})
@@ -422,6 +423,29 @@ TEST_P(RenameBatchOnDisk, AnyEntryUnderTheNewNameIsAClash)
     EXPECT_EQ(check.failedTest, NameTest::Clash);
     EXPECT_EQ(check.failedRow, 1u);
     EXPECT_EQ(check.message, NameTakenMessage("neu2.txt"));
+}
+
+// A name ending in a dot has the extension "."; a mask can make "." or ".." of it, names
+// that every folder holds. They are refused before any file is touched.
+TEST_P(RenameBatchOnDisk, DotAndDotDotAreNamesTheFolderHolds)
+{
+    m_dir.WriteFile("a.", "a");
+    const auto before = Contents();
+    struct Case {
+        const char* mask;
+        const char* newExtension;
+        const char* newName;
+    };
+    const Case cases[] = {{"", "", "."}, {".", "", ".."}, {".", ".", "."}, {"..", ".", ".."}};
+    for (const Case& c : cases) {
+        RenameSettings settings;
+        settings.mask = c.mask;
+        settings.newExtension = c.newExtension;
+        const BatchCheck check = Check(settings, {"a."});
+        EXPECT_EQ(check.failedTest, NameTest::Clash) << c.newName;
+        EXPECT_EQ(check.message, NameTakenMessage(c.newName)) << c.newName;
+        EXPECT_EQ(Contents(), before) << c.newName;
+    }
 }
 
 TEST_P(RenameBatchOnDisk, TargetMadeBetweenTestAndRenameIsNotReplaced)
