@@ -2,12 +2,9 @@
 // which reads the list and selects the files named on the command line (none, two, or
 // every other file, as a file manager passes a large selection), and the whole way from
 // creating the main window with such a command line to its first activation.
-#include "platform/SettingsStore.h"
+#include "window/WindowBenchSupport.h"
 #include "window/KorvelMain.h"
 
-#include <QApplication>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,42 +12,14 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using korvel::TfrmKorvelMain;
-
-struct GeneratedFolder {
-    std::unique_ptr<QTemporaryDir> dir;
-    std::string path;
-    std::vector<std::string> names;
-};
-
-// One folder per size, made on first use and removed at exit. Under /var/tmp by
-// default so the folder lies on the disk, not in memory.
-const GeneratedFolder& Folder(int count)
-{
-    static std::map<int, GeneratedFolder> folders;
-    auto found = folders.find(count);
-    if (found != folders.end())
-        return found->second;
-    const QByteArray chosen = qgetenv("KORVEL_BENCH_DIR");
-    const QString base = chosen.isEmpty() ? QStringLiteral("/var/tmp") : QString::fromLocal8Bit(chosen);
-    GeneratedFolder folder;
-    folder.dir = std::make_unique<QTemporaryDir>(base + QStringLiteral("/korvel-bench-XXXXXX"));
-    folder.path = folder.dir->path().toStdString() + "/";
-    for (int i = 0; i < count; ++i) {
-        folder.names.push_back("Urlaubsfoto " + std::to_string(i) + (i % 3 ? ".jpg" : ".png"));
-        ::close(::open((folder.path + folder.names.back()).c_str(), O_CREAT | O_WRONLY, 0644));
-    }
-    return folders.emplace(count, std::move(folder)).first->second;
-}
+using korvel::bench::GeneratedFolder;
 
 // The command line: no names, two names, or every other file of the folder.
 std::vector<std::string> Arguments(const GeneratedFolder& folder, int selection)
@@ -109,7 +78,7 @@ void SetSelectedCounter(benchmark::State& state, const TfrmKorvelMain& window, s
 
 void BM_FirstActivation(benchmark::State& state)
 {
-    const GeneratedFolder& folder = Folder(static_cast<int>(state.range(0)));
+    const GeneratedFolder& folder = korvel::bench::BenchFolder(static_cast<int>(state.range(0)));
     const std::vector<std::string> arguments = Arguments(folder, static_cast<int>(state.range(1)));
     const std::vector<std::string> names = state.range(1) == 0 ? std::vector<std::string>() : NamesOf(arguments);
     TfrmKorvelMain window;
@@ -143,7 +112,7 @@ BENCHMARK(BM_FirstActivation)
 
 void BM_StartToFirstActivation(benchmark::State& state)
 {
-    const GeneratedFolder& folder = Folder(static_cast<int>(state.range(0)));
+    const GeneratedFolder& folder = korvel::bench::BenchFolder(static_cast<int>(state.range(0)));
     const std::vector<std::string> arguments = Arguments(folder, static_cast<int>(state.range(1)));
     std::size_t selected = 0;
     for (auto _ : state) {
@@ -172,15 +141,5 @@ BENCHMARK(BM_StartToFirstActivation)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStandardPaths::setTestModeEnabled(true);
-    QApplication application(argc, argv);
-    // The windows read their settings at the start; the user's own stay untouched.
-    QTemporaryDir settings;
-    korvel::SetUserSettingsFilePath(settings.path() + QStringLiteral("/Korvel.conf"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return korvel::bench::RunWindowBenchmarks(argc, argv);
 }

@@ -1,65 +1,25 @@
 // The main window driven offscreen: keystroke to preview with all rows selected, and
 // the fill of the list, on generated folders on the disk.
-#include "platform/SettingsStore.h"
+#include "window/WindowBenchSupport.h"
 #include "window/KorvelMain.h"
 #include "window/PreviewView.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <map>
 #include <memory>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
 using korvel::TfrmKorvelMain;
 
-// One generated folder per size, made on first use and removed at exit. Under /var/tmp
-// by default so the folder lies on the disk, not in memory.
-class GeneratedFolders {
-public:
-    const std::string& Folder(int count)
-    {
-        auto found = m_folders.find(count);
-        if (found != m_folders.end())
-            return found->second.second;
-        auto dir = std::make_unique<QTemporaryDir>(BaseFolder() + QStringLiteral("/korvel-bench-XXXXXX"));
-        std::string path = dir->path().toStdString() + "/";
-        for (int i = 0; i < count; ++i) {
-            const std::string name = path + "Urlaubsfoto " + std::to_string(i) + (i % 3 ? ".jpg" : ".png");
-            ::close(::open(name.c_str(), O_CREAT | O_WRONLY, 0644));
-        }
-        return m_folders.emplace(count, std::make_pair(std::move(dir), path)).first->second.second;
-    }
-
-private:
-    static QString BaseFolder()
-    {
-        const QByteArray chosen = qgetenv("KORVEL_BENCH_DIR");
-        return chosen.isEmpty() ? QStringLiteral("/var/tmp") : QString::fromLocal8Bit(chosen);
-    }
-
-    std::map<int, std::pair<std::unique_ptr<QTemporaryDir>, std::string>> m_folders;
-};
-
-GeneratedFolders& Folders()
-{
-    static GeneratedFolders folders;
-    return folders;
-}
-
 std::unique_ptr<TfrmKorvelMain> OpenWindow(int count)
 {
     auto window = std::make_unique<TfrmKorvelMain>();
-    window->SetTreePath(Folders().Folder(count));
+    window->SetTreePath(korvel::bench::BenchFolder(count).path);
     window->show();
     QCoreApplication::processEvents();
     return window;
@@ -157,15 +117,5 @@ BENCHMARK(BM_HeaderClickWithAllSelected)->Arg(100000)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    // The window reads its settings when shown; a file of the benchmark's own keeps
-    // the user's settings out of the figures and untouched.
-    QTemporaryDir settingsFolder;
-    korvel::SetUserSettingsFilePath(settingsFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return korvel::bench::RunWindowBenchmarks(argc, argv);
 }
