@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -57,12 +58,21 @@ TEST(LocalDayNumberTest, CountsLocalDaysFromTheEndOf1899)
     }
 }
 
+// The bounds come from the clock that LocalDayNumberNow reads: std::time reads the
+// kernel's coarse clock, which lags it by up to a tick, so its second can still be the
+// previous one when the other clock has moved on.
+std::int64_t WholeSecondsNow()
+{
+    using namespace std::chrono;
+    return floor<seconds>(system_clock::now()).time_since_epoch().count();
+}
+
 TEST(LocalDayNumberTest, NowLiesBetweenTwoReadingsOfTheClock)
 {
     PinnedTimeZone zone(CentralEurope);
-    const std::time_t before = std::time(nullptr);
+    const std::int64_t before = WholeSecondsNow();
     const double now = LocalDayNumberNow();
-    const std::time_t after = std::time(nullptr);
+    const std::int64_t after = WholeSecondsNow();
     EXPECT_GE(now, LocalDayNumber(before));
     EXPECT_LT(now, LocalDayNumber(after) + 1.0 / 86400);
 }
