@@ -1,5 +1,7 @@
 #include "KorvelMainFixture.h"
 
+#include "common/ScopedEnvironmentVariable.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QFile>
@@ -335,22 +337,13 @@ TEST_F(KorvelMainTest, PopupEntryAndMenuEntryRunTheSameSelectAll)
     EXPECT_EQ(window->SelectedCount(), 2);
 }
 
-class ScopedPath {
-public:
-    explicit ScopedPath(const QByteArray& path) : m_old(qgetenv("PATH")) { qputenv("PATH", path); }
-    ~ScopedPath() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
-};
-
 TEST_F(KorvelMainTest, FileManagerThatCannotStartIsReportedWithCommandAndCode)
 {
     CreateFile("a.txt");
     Open();
     QTemporaryDir emptyBin;
     {
-        ScopedPath path(emptyBin.path().toUtf8());
+        ScopedEnvironmentVariable path("PATH", emptyBin.path().toUtf8());
         QTest::mouseClick(Find<QToolButton>("sbPfad"), Qt::LeftButton);
     }
     ASSERT_EQ(m_messages.size(), 1u);
@@ -382,7 +375,7 @@ TEST_F(KorvelMainTest, FileManagerGetsTheFolderBytesUnchanged)
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     {
-        ScopedPath path(bin.path().toUtf8() + ":/usr/bin:/bin");
+        ScopedEnvironmentVariable path("PATH", bin.path().toUtf8() + ":/usr/bin:/bin");
         QTest::mouseClick(Find<QToolButton>("sbPfad"), Qt::LeftButton);
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(record); }, 5000));
@@ -398,7 +391,7 @@ TEST_F(KorvelMainTest, FileManagerButtonDoesNothingForAFolderDeletedMeanwhile)
     Open("gone");
     ASSERT_EQ(::rmdir((Folder() + "gone").c_str()), 0);
     QTemporaryDir emptyBin;
-    ScopedPath path(emptyBin.path().toUtf8());
+    ScopedEnvironmentVariable path("PATH", emptyBin.path().toUtf8());
     QTest::mouseClick(Find<QToolButton>("sbPfad"), Qt::LeftButton);
     EXPECT_TRUE(m_messages.empty()) << "nothing was started, so nothing failed";
 }

@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "common/ScopedEnvironmentVariable.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -47,11 +49,11 @@ TEST(ShellTest, FolderExistsOnlyForFolders)
 
 TEST(ShellTest, FileManagerThatCannotBeFoundGivesTheCommandAndTheCode)
 {
-    const QByteArray oldPath = qgetenv("PATH");
     QTemporaryDir emptyBin;
-    qputenv("PATH", emptyBin.path().toUtf8());
-    const ShellResult result = OpenFolderInFileManager("/tmp/");
-    qputenv("PATH", oldPath);
+    const ShellResult result = [&] {
+        const ScopedEnvironmentVariable path("PATH", emptyBin.path().toUtf8());
+        return OpenFolderInFileManager("/tmp/");
+    }();
     EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.errorCode, ENOENT);
     EXPECT_EQ(result.command, "xdg-open /tmp/");
