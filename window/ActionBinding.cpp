@@ -8,8 +8,6 @@ namespace korvel {
 
 namespace {
 
-constexpr const char* HelpKeywordProperty = "helpKeyword";
-
 void ShowActionOnButton(QAbstractButton* button, const QAction* action, const ButtonBinding& binding)
 {
     button->setText(binding.showCaption ? action->text() : QString());

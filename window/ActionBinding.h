@@ -9,6 +9,11 @@ class QMenu;
 
 namespace korvel {
 
+// The properties that carry the help keyword and the picture index of an action (and of
+// the buttons that show it).
+inline constexpr const char* HelpKeywordProperty = "helpKeyword";
+inline constexpr const char* ImageIndexProperty = "imageIndex";
+
 struct ButtonBinding {
     bool showCaption = true;
     bool showHint = true;

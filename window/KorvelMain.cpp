@@ -30,8 +30,6 @@ namespace korvel {
 
 namespace {
 
-constexpr const char* HelpKeywordProperty = "helpKeyword";
-constexpr const char* ImageIndexProperty = "imageIndex";
 const QString HelpPrefix = QStringLiteral("Hilfe/");
 const QString MainHelpKeyword = QStringLiteral("Hilfe/KorvelHilfe.html");
 

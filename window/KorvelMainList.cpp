@@ -101,13 +101,11 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     BusyCursor busy;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
     m_listModel->Clear();
-    m_selectedCount = 0;
     // Events that are already waiting run once, while the list is empty.
     QCoreApplication::processEvents();
     std::vector<FileEntry> rows = ReadFolder(m_state.currentFolder, filterText, withFolders);
     korvel::SortRows(rows, EffectiveSortColumn(m_state.sortColumn), m_state.sortAscending);
     m_listModel->SetRows(std::move(rows));
-    m_selectedCount = 0;
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
@@ -139,7 +137,6 @@ void TfrmKorvelMain::SortList(int column, bool ascending)
     const int scrollPosition = XFiles->verticalScrollBar()->value();
 
     m_listModel->SortRows(EffectiveSortColumn(column), ascending);
-    m_selectedCount = 0;
 
     const auto& rows = m_listModel->Rows();
     if (current.isValid()) {
@@ -459,7 +456,7 @@ void TfrmKorvelMain::SetFolderToggleLook(bool shown)
     const int image = shown ? ImageFoldersShown : ImageFoldersHidden;
     actOrdnerEinAus->setText(caption);
     SetActionHint(actOrdnerEinAus, caption);
-    actOrdnerEinAus->setProperty("imageIndex", image);
+    actOrdnerEinAus->setProperty(ImageIndexProperty, image);
     actOrdnerEinAus->setIcon(m_imageListBtn[static_cast<std::size_t>(image)]);
 }
 
@@ -469,6 +466,7 @@ void TfrmKorvelMain::ConnectListHandlers()
 {
     connect(XFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmKorvelMain::XFilesSelectItem);
+    // A reset drops the selection without a selection event; every fill and sort is one.
     connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] { m_selectedCount = 0; });
     connect(XFiles, &FileListView::clickedAnywhere, this, &TfrmKorvelMain::XFilesClick);
     connect(XFiles, &FileListView::doubleClickedAnywhere, this, &TfrmKorvelMain::XFilesDblClick);
