@@ -112,28 +112,6 @@ void WriteNumber(std::int64_t number, int width, std::string& out)
     std::copy(buffer + sign, end, out.begin() + static_cast<std::ptrdiff_t>(sign + zeros));
 }
 
-// Where a walk of some characters over a text ends: its byte offset, and how many
-// characters it could take before the text ended.
-struct Walk {
-    std::size_t offset;
-    std::int64_t characters;
-};
-
-// Only as far as needed, since the range and move positions are mostly near the front,
-// and byte by byte over ASCII, which most names are.
-Walk WalkCharacters(std::string_view text, std::size_t offset, std::int64_t characters)
-{
-    std::int64_t taken = 0;
-    while (taken < characters && offset < text.size()) {
-        if (static_cast<unsigned char>(text[offset]) < 0x80)
-            ++offset;
-        else
-            offset += utf8::DecodeAt(text, offset).length;
-        ++taken;
-    }
-    return {offset, taken};
-}
-
 // Composes one name after the other with buffers that live as long as the composer,
 // so a batch of names costs no allocations beyond the names themselves.
 class NameComposer {
@@ -238,10 +216,10 @@ private:
     {
         const std::int64_t from = m_settings.rangeFrom;
         const std::int64_t count = std::int64_t{m_settings.rangeTo} - from + 1;
-        const Walk begin = WalkCharacters(m_text, 0, from - 1);
-        if (begin.characters < from - 1)
+        const utf8::Walk begin = WalkFromFront(from - 1);
+        if (begin.characters < static_cast<std::size_t>(from - 1))
             return;
-        const std::size_t end = count < 0 ? m_text.size() : WalkCharacters(m_text, begin.offset, count).offset;
+        const std::size_t end = count < 0 ? m_text.size() : WalkOn(begin.offset, count);
         m_text.replace(begin.offset, end - begin.offset, m_settings.rangeText);
     }
 
@@ -251,15 +229,27 @@ private:
     {
         const std::int64_t from = m_settings.moveFrom;
         const std::int64_t count = std::int64_t{m_settings.moveTo} - from + 1;
-        const Walk begin = WalkCharacters(m_text, 0, from - 1);
+        const utf8::Walk begin = WalkFromFront(from - 1);
         if (count == 0 || begin.offset == m_text.size())
             return;  // the piece is empty: deleting and inserting it changes nothing
-        const std::size_t end = count < 0 ? m_text.size() : WalkCharacters(m_text, begin.offset, count).offset;
+        const std::size_t end = count < 0 ? m_text.size() : WalkOn(begin.offset, count);
         m_piece.assign(m_text, begin.offset, end - begin.offset);
         m_text.erase(begin.offset, end - begin.offset);
         // A target below 1 comes only from outside the window's range; it means the front.
         const std::int64_t target = std::max(m_settings.moveTarget, 1);
-        m_text.insert(WalkCharacters(m_text, 0, target - 1).offset, m_piece);
+        m_text.insert(WalkFromFront(target - 1).offset, m_piece);
+    }
+
+    // Only as far as needed, since the range and move positions are mostly near the
+    // front. The counts are never negative here.
+    utf8::Walk WalkFromFront(std::int64_t characters) const
+    {
+        return utf8::WalkCharacters(m_text, 0, static_cast<std::size_t>(characters));
+    }
+
+    std::size_t WalkOn(std::size_t offset, std::int64_t characters) const
+    {
+        return utf8::WalkCharacters(m_text, offset, static_cast<std::size_t>(characters)).offset;
     }
 
     const RenameSettings& m_settings;

@@ -48,31 +48,28 @@ Decoded DecodeAt(std::string_view text, std::size_t pos)
     return {codePoint, length, true};
 }
 
-// Names are mostly ASCII, so both walks step over plain bytes without decoding them.
+// Names are mostly ASCII, so the walk steps over plain bytes without decoding them.
+Walk WalkCharacters(std::string_view text, std::size_t offset, std::size_t characters)
+{
+    std::size_t taken = 0;
+    while (taken < characters && offset < text.size()) {
+        if (static_cast<unsigned char>(text[offset]) < 0x80)
+            ++offset;
+        else
+            offset += DecodeAt(text, offset).length;
+        ++taken;
+    }
+    return {offset, taken};
+}
+
 std::size_t CountCharacters(std::string_view text)
 {
-    std::size_t count = 0;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80)
-            ++pos;
-        else
-            pos += DecodeAt(text, pos).length;
-        ++count;
-    }
-    return count;
+    return WalkCharacters(text, 0, text.size()).characters;
 }
 
 std::size_t OffsetOfCharacter(std::string_view text, std::size_t characterIndex)
 {
-    std::size_t pos = 0;
-    for (std::size_t index = 0; index < characterIndex && pos < text.size(); ++index) {
-        if (static_cast<unsigned char>(text[pos]) < 0x80)
-            ++pos;
-        else
-            pos += DecodeAt(text, pos).length;
-    }
-    return pos;
+    return WalkCharacters(text, 0, characterIndex).offset;
 }
 
 }  // namespace korvel::utf8

@@ -21,6 +21,14 @@ struct Decoded {
 // The character that starts at byte offset pos (pos < text.size()).
 Decoded DecodeAt(std::string_view text, std::size_t pos);
 
+// Where a walk over at most `characters` characters from byte offset `offset` ends: its
+// byte offset, and how many characters it took before the text ended.
+struct Walk {
+    std::size_t offset;
+    std::size_t characters;
+};
+Walk WalkCharacters(std::string_view text, std::size_t offset, std::size_t characters);
+
 std::size_t CountCharacters(std::string_view text);
 
 // Byte offset of the character with the given index (from 0); text.size() when the

@@ -2,6 +2,7 @@
 
 #include "filelist/FileList.h"
 #include "engine/Utf8.h"
+#include "engine/Wildcards.h"
 #include "platform/CaseFolding.h"
 
 namespace korvel {
@@ -43,31 +44,11 @@ bool OnlyRuns(const std::vector<char32_t>& elements)
     return true;
 }
 
-// Falls back only to the last "*": each later "*" supersedes the earlier ones, so the
-// work stays near name length times pattern length however many stars there are.
 bool MatchFolded(const std::vector<char32_t>& pattern, const std::vector<char32_t>& name)
 {
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starP = std::string_view::npos;
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == AnyRun) {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && (pattern[p] == AnyOne || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == AnyRun)
-        ++p;
-    return p == pattern.size();
+    return MatchWildcards(
+        pattern.size(), name.size(), [&](std::size_t p) { return pattern[p] == AnyRun; },
+        [&](std::size_t p, std::size_t n) { return pattern[p] == AnyOne || pattern[p] == name[n]; });
 }
 
 }  // namespace

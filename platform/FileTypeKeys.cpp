@@ -1,6 +1,7 @@
 #include "platform/FileTypeKeys.h"
 
 #include "engine/Utf8.h"
+#include "engine/Wildcards.h"
 
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
@@ -173,8 +174,6 @@ bool ElementMayMatch(const Element& element, char32_t c)
     return true;
 }
 
-// The classic wildcard match that falls back only to the last star: linear in practice,
-// and exact for patterns whose other elements match one character each.
 char32_t CharacterAt(std::string_view asciiName, std::size_t index)
 {
     return static_cast<unsigned char>(asciiName[index]);
@@ -185,30 +184,14 @@ char32_t CharacterAt(const std::vector<char32_t>& name, std::size_t index)
     return name[index];
 }
 
+// Exact for patterns whose other elements match one character each, and never says no
+// where an element may match.
 template <typename Characters>
 bool PatternMayMatch(const Pattern& pattern, const Characters& name)
 {
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t starP = std::string_view::npos;
-    std::size_t starN = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p].kind == Element::Star) {
-            starP = p++;
-            starN = n;
-        } else if (p < pattern.size() && ElementMayMatch(pattern[p], CharacterAt(name, n))) {
-            ++p;
-            ++n;
-        } else if (starP != std::string_view::npos) {
-            p = starP + 1;
-            n = ++starN;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p].kind == Element::Star)
-        ++p;
-    return p == pattern.size();
+    return MatchWildcards(
+        pattern.size(), name.size(), [&](std::size_t p) { return pattern[p].kind == Element::Star; },
+        [&](std::size_t p, std::size_t n) { return ElementMayMatch(pattern[p], CharacterAt(name, n)); });
 }
 
 // Whether the name holds the lower-case ASCII text, letter case ignored. A run of ASCII
