@@ -8,6 +8,7 @@
 #include "window/TaskDialog.h"
 
 #include <QAction>
+#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QTreeView>
@@ -19,9 +20,24 @@ namespace korvel {
 
 namespace {
 
+// The tree's model reads a folder once and, not watching the disk, keeps what it read.
+// Leaving a root path marks the old root as unread, so setting the root path to the
+// folder and back makes the tree read the folder again when its node opens (the drive
+// root is left for the empty root path).
+void ReadTreeFolderAgain(QTreeView* tree, const QModelIndex& node)
+{
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    if (model == nullptr || !node.isValid())
+        return;
+    const QString root = model->rootPath();
+    const QString folder = model->filePath(node);
+    model->setRootPath(folder == root ? QString() : folder);
+    model->setRootPath(root);
+}
+
 // Renamed sub-folders pass through temporary names. With the node of the folder shown
-// collapsed the tree never draws those names, and expanding it again afterwards shows
-// the sub-folders as they end up.
+// collapsed the tree never draws those names, and its folder read again when the node
+// opens shows the sub-folders as they end up.
 class FolderNodeCollapsed {
 public:
     explicit FolderNodeCollapsed(QTreeView* tree)
@@ -33,8 +49,10 @@ public:
 
     ~FolderNodeCollapsed()
     {
-        if (m_node.isValid())
-            m_tree->setExpanded(m_node, m_expanded);
+        if (!m_node.isValid())
+            return;
+        ReadTreeFolderAgain(m_tree, m_node);
+        m_tree->setExpanded(m_node, m_expanded);
     }
 
     FolderNodeCollapsed(const FolderNodeCollapsed&) = delete;

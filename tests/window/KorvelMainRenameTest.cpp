@@ -2,6 +2,7 @@
 
 #include "filelist/FileList.h"
 
+#include <QFileSystemModel>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
@@ -536,6 +537,48 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
     EXPECT_EQ(log, expected) << "a collapsed node stays collapsed; the undo runs without the flag";
     EXPECT_FALSE(tree->isExpanded(tree->currentIndex()));
     EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", longName, "unter"));
+}
+
+// Sub-folders that the batch or the undo renamed stand in the tree under the names they
+// end up with, whether the folder's node was open or closed during the batch.
+TEST_F(KorvelMainRenameTest, TreeShowsRenamedSubFoldersUnderTheirNewNames)
+{
+    ShowFolder("baum", {"a.txt"}, {"alt1", "alt2"});
+    auto* tree = Find<QTreeView>("XTree");
+    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    ASSERT_NE(model, nullptr);
+    const auto childNames = [&] {
+        std::vector<std::string> names;
+        const QModelIndex node = tree->currentIndex();
+        for (int row = 0; row < model->rowCount(node); ++row)
+            names.push_back(model->index(row, 0, node).data().toString().toStdString());
+        return Sorted(names);
+    };
+    const auto treeShows = [&](const std::vector<std::string>& names) {
+        return QTest::qWaitFor([&] { return childNames() == names; }, 5000);
+    };
+    struct Step {
+        const char* name;
+        bool open;
+        std::function<void()> run;
+        std::vector<std::string> shown;
+    };
+    const Step steps[] = {
+        {"batch with the node open", true, [&] { Rename({"alt1", "alt2"}, "neu_[$]"); }, {"neu_alt1", "neu_alt2"}},
+        {"undo with the node closed", false, [&] { PressUndo(); }, {"alt1", "alt2"}},
+    };
+    tree->expand(tree->currentIndex());
+    ASSERT_TRUE(treeShows({"alt1", "alt2"}));
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        tree->setExpanded(tree->currentIndex(), step.open);
+        step.run();
+        EXPECT_THAT(DiskNames("baum"), ::testing::Contains(step.shown.front()));
+        EXPECT_EQ(tree->isExpanded(tree->currentIndex()), step.open);
+        tree->expand(tree->currentIndex());
+        EXPECT_TRUE(treeShows(step.shown)) << ::testing::PrintToString(childNames());
+        EXPECT_EQ(window->TreePath() + "/", Folder() + "baum/") << "the folder shown stays marked";
+    }
 }
 
 // The question runs an event loop of its own; whatever refills the list meanwhile, the
