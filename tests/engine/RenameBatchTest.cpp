@@ -1,11 +1,11 @@
 #include "engine/RenameBatch.h"
 
 #include "FakeFolder.h"
+#include "common/AsciiFolding.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <map>
 
 // GCC 12 warns about every member a designated initializer leaves out, even those that
@@ -16,16 +16,10 @@ namespace korvel {
 namespace {
 
 using test::FakeFolder;
+using test::FoldAscii;
 
 constexpr std::string_view Date = "05.03.2024 07:08:09";
 
-std::string FoldAscii(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return folded;
-}
 
 const DayClock FixedClock{[] { return 45356.5; }, ","};
 

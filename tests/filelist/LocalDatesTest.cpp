@@ -1,41 +1,16 @@
 #include "filelist/FileList.h"
 #include "filelist/LocalDates.h"
 
+#include "common/PinnedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 namespace korvel {
 namespace {
-
-class ZoneSetting {
-public:
-    explicit ZoneSetting(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneSetting()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-    ZoneSetting(const ZoneSetting&) = delete;
-    ZoneSetting& operator=(const ZoneSetting&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
 
 // Times that put several entries on the days where the clocks change and on ordinary
 // days, in both orders, so that the day's offset is reused on either side of a change.
@@ -71,7 +46,7 @@ TEST(LocalDateTextsTest, SameTextsAsAskingForEveryEntry)
     };
     std::mt19937_64 random(7);
     for (const ZoneCase& zone : zones) {
-        const ZoneSetting setting(zone.zone);
+        const test::PinnedTimeZone setting(zone.zone);
         std::vector<std::int64_t> times = TimesAround(1711846800 - 86400, 1711846800 + 2 * 86400, 1789);  // end of March 2024
         const std::vector<std::int64_t> autumn = TimesAround(1729987200 - 86400, 1729987200 + 2 * 86400, 1789);
         times.insert(times.end(), autumn.begin(), autumn.end());

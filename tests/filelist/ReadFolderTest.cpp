@@ -1,13 +1,10 @@
 #include "filelist/FileList.h"
 
-#include <QTemporaryDir>
+#include "common/ByteNameFolder.h"
+#include "common/PinnedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <cstdio>
-#include <fcntl.h>
-#include <ftw.h>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -19,50 +16,7 @@ namespace {
 // A fresh folder per test, with the time zone pinned so date texts are known.
 class ReadFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.path().toStdString();
-        if (const char* old = std::getenv("TZ"))
-            m_oldZone = old;
-        setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-        tzset();
-    }
-
-    void TearDown() override
-    {
-        // QTemporaryDir removes by QString and cannot reach names that are not UTF-8.
-        ::nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-        if (m_oldZone)
-            setenv("TZ", m_oldZone->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        ::remove(path);
-        return 0;
-    }
-
-    void MakeFile(const std::string& name, std::int64_t size = 0, timespec mtime = {1700000000, 0})
-    {
-        const std::string path = m_path + "/" + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0) << name;
-        ASSERT_EQ(::ftruncate(fd, size), 0);
-        ::close(fd);
-        const timespec times[2] = {mtime, mtime};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    }
-
-    void MakeFolder(const std::string& name) { ASSERT_EQ(::mkdir((m_path + "/" + name).c_str(), 0755), 0); }
-
-    void MakeLink(const std::string& target, const std::string& name)
-    {
-        ASSERT_EQ(::symlink(target.c_str(), (m_path + "/" + name).c_str()), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
 
     std::map<std::string, FileEntry> Read(std::string_view filter = "", bool withFolders = true,
                                           std::optional<std::string> folder = std::nullopt)
@@ -83,17 +37,17 @@ protected:
         return names;
     }
 
-    QTemporaryDir m_dir;
-    std::string m_path;
-    std::optional<std::string> m_oldZone;
+    const test::PinnedTimeZone m_zone{test::PinnedTimeZone::CentralEurope};
+    const test::ByteNameFolder m_folder;
+    const std::string& m_path = m_folder.Path();
 };
 
 TEST_F(ReadFolderTest, SizesInWholeKilobytes)
 {
-    MakeFile("a.txt", 0);
-    MakeFile("b.txt", 1024);
-    MakeFile("c.txt", 1025);
-    MakeFile("d.txt", 2048);
+    m_folder.MakeFile("a.txt", 0);
+    m_folder.MakeFile("b.txt", 1024);
+    m_folder.MakeFile("c.txt", 1025);
+    m_folder.MakeFile("d.txt", 2048);
     const auto rows = Read();
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows.at("a.txt").sizeText, "0 KB");
@@ -107,16 +61,16 @@ TEST_F(ReadFolderTest, SizesInWholeKilobytes)
 
 TEST_F(ReadFolderTest, DateTextDropsTheFraction)
 {
-    MakeFile("dated", 10, {1709644029, 750'000'000});  // 05.03.2024 14:07:09.750 here
+    m_folder.MakeFile("dated", 10, 1709644029, 750'000'000);  // 05.03.2024 14:07:09.750 here
     EXPECT_EQ(Read().at("dated").dateText, "05.03.2024 14:07:09");
 }
 
 TEST_F(ReadFolderTest, HiddenEntriesNeverAndFoldersOnRequest)
 {
-    MakeFile("visible.txt");
-    MakeFile(".hidden.txt");
-    MakeFolder("sub");
-    MakeFolder(".git");
+    m_folder.MakeFile("visible.txt");
+    m_folder.MakeFile(".hidden.txt");
+    m_folder.MakeFolder("sub");
+    m_folder.MakeFolder(".git");
 
     struct Case {
         const char* name;
@@ -139,14 +93,14 @@ TEST_F(ReadFolderTest, HiddenEntriesNeverAndFoldersOnRequest)
 
 TEST_F(ReadFolderTest, FilterMatchesFilesAndFoldersAlike)
 {
-    MakeFile("xABCy.txt");
-    MakeFile("abc");
-    MakeFile("ab.c");
-    MakeFile("a;b");
-    MakeFile("B.TXT");
-    MakeFolder("notes.txt");
-    MakeFolder("abc-folder");
-    MakeFolder("other");
+    m_folder.MakeFile("xABCy.txt");
+    m_folder.MakeFile("abc");
+    m_folder.MakeFile("ab.c");
+    m_folder.MakeFile("a;b");
+    m_folder.MakeFile("B.TXT");
+    m_folder.MakeFolder("notes.txt");
+    m_folder.MakeFolder("abc-folder");
+    m_folder.MakeFolder("other");
 
     struct Case {
         const char* name;
@@ -175,7 +129,7 @@ TEST_F(ReadFolderTest, NamesComeBackByteForByte)
     const std::string cut = "cut\xE2\x82";             // UTF-8 sequence cut short
     const std::string umlaut = "Größe.txt";
     for (const std::string& name : {latin1, cut, umlaut})
-        MakeFile(name, 1);
+        m_folder.MakeFile(name, 1);
     const auto rows = Read();
     EXPECT_EQ(NamesOf(rows), (std::vector<std::string>{umlaut, latin1, cut}));
     EXPECT_EQ(rows.at(latin1).sizeText, "1 KB");
@@ -184,11 +138,11 @@ TEST_F(ReadFolderTest, NamesComeBackByteForByte)
 
 TEST_F(ReadFolderTest, LinksListAsWhatTheyPointTo)
 {
-    MakeFolder("target");
-    MakeFile("data.txt", 4096);
-    MakeLink("target", "to-folder");
-    MakeLink("data.txt", "to-file.txt");
-    MakeLink("missing", "dangling");
+    m_folder.MakeFolder("target");
+    m_folder.MakeFile("data.txt", 4096);
+    m_folder.MakeLink("target", "to-folder");
+    m_folder.MakeLink("data.txt", "to-file.txt");
+    m_folder.MakeLink("missing", "dangling");
 
     const auto rows = Read();
     EXPECT_TRUE(rows.at("to-folder").isFolder);
@@ -202,14 +156,14 @@ TEST_F(ReadFolderTest, LinksListAsWhatTheyPointTo)
 
 TEST_F(ReadFolderTest, FolderWithOrWithoutFinalSlash)
 {
-    MakeFile("one");
+    m_folder.MakeFile("one");
     EXPECT_EQ(NamesOf(Read("", true, m_path + "/")), (std::vector<std::string>{"one"}));
     EXPECT_EQ(NamesOf(Read("", true, m_path)), (std::vector<std::string>{"one"}));
 }
 
 TEST_F(ReadFolderTest, FolderThatCannotBeReadGivesNoRows)
 {
-    MakeFile("plain");
+    m_folder.MakeFile("plain");
     EXPECT_TRUE(Read("", true, m_path + "/missing").empty());
     EXPECT_TRUE(Read("", true, m_path + "/plain").empty());
     EXPECT_TRUE(Read("", true, std::string()).empty());
@@ -219,8 +173,8 @@ TEST_F(ReadFolderTest, UnreadableFolderGivesNoRows)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    MakeFolder("locked");
-    MakeFile("locked/inside");
+    m_folder.MakeFolder("locked");
+    m_folder.MakeFile("locked/inside");
     ASSERT_EQ(::chmod((m_path + "/locked").c_str(), 0), 0);
     const auto rows = Read("", true, m_path + "/locked");
     ::chmod((m_path + "/locked").c_str(), 0755);

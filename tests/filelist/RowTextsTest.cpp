@@ -1,11 +1,10 @@
 #include "filelist/FileList.h"
 
+#include "common/PinnedTimeZone.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
-#include <optional>
 
 namespace korvel {
 namespace {
@@ -41,28 +40,6 @@ TEST(SizeTextTest, WholeKilobytesWithGroupedThousands)
         EXPECT_EQ(SizeText(c.size, c.separator), c.text) << c.name;
 }
 
-class PinnedTimeZone {
-public:
-    explicit PinnedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedTimeZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
-
 struct DateCase {
     const char* name;
     std::int64_t seconds;
@@ -71,7 +48,7 @@ struct DateCase {
 
 TEST(DateTextTest, LocalTimeInTheListsPattern)
 {
-    PinnedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const test::PinnedTimeZone zone(test::PinnedTimeZone::CentralEurope);
     const DateCase cases[] = {
         {"winter afternoon", 1709644029, "05.03.2024 14:07:09"},
         {"summer time", 1719828000, "01.07.2024 12:00:00"},

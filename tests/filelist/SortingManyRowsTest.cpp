@@ -1,6 +1,8 @@
 #include "filelist/FileList.h"
 #include "platform/Collation.h"
 
+#include "common/PinnedCollation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -52,7 +54,7 @@ std::vector<std::string> SortedNames(const std::vector<FileEntry>& rows)
 
 TEST(SortRowsManyTest, GivesTheOrderOfCompareRowsForThousandsOfRows)
 {
-    SetUserCollatorLocale("de_DE");
+    const test::PinnedCollation collation("de_DE");
     const std::vector<FileEntry> unsorted = ManyRows();
     for (int column : {ColumnName, ColumnSize, ColumnType, ColumnDate}) {
         for (bool ascending : {true, false}) {
@@ -68,7 +70,6 @@ TEST(SortRowsManyTest, GivesTheOrderOfCompareRowsForThousandsOfRows)
             EXPECT_EQ(SortedNames(rows), SortedNames(unsorted)) << "every row once and whole, column " << column;
         }
     }
-    ResetUserCollator();
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "filelist/FileList.h"
 #include "platform/Collation.h"
 
+#include "common/PinnedCollation.h"
+#include "common/Sign.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,16 +30,12 @@ FileEntry Folder(std::string name, std::string dateText = "05.03.2024 14:07:09")
     return row;
 }
 
-int Sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
+using test::Sign;
 
 // The comparison collates for the user's locale; these tests pin German.
 class SortingTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetUserCollatorLocale("de_DE"); }
-    void TearDown() override { ResetUserCollator(); }
+    const test::PinnedCollation m_collation{"de_DE"};
 };
 
 struct CompareCase {

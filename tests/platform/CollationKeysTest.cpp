@@ -1,6 +1,8 @@
 #include "platform/Collation.h"
 #include "platform/CollationKeys.h"
 
+#include "common/Sign.h"
+
 #include <gtest/gtest.h>
 #include <unicode/ucol.h>
 
@@ -13,10 +15,7 @@
 namespace korvel {
 namespace {
 
-int Sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
+using test::Sign;
 
 std::string KeyOf(const Collator& collator, std::string_view text)
 {

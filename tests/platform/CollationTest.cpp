@@ -1,5 +1,7 @@
 #include "platform/Collation.h"
 
+#include "common/Sign.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,10 +11,7 @@
 namespace korvel {
 namespace {
 
-int Sign(int value)
-{
-    return (value > 0) - (value < 0);
-}
+using test::Sign;
 
 struct CompareCase {
     const char* name;

@@ -1,11 +1,9 @@
 #include "platform/Directory.h"
 
-#include <QTemporaryDir>
+#include "common/ByteNameFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fcntl.h>
-#include <ftw.h>
 #include <map>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,38 +19,7 @@ struct Seen {
 
 class DirectoryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_path = m_dir.path().toStdString();
-    }
-
-    // QTemporaryDir removes by QString and cannot reach names that are not UTF-8.
-    void TearDown() override { ::nftw(m_path.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
-
-    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        ::remove(path);
-        return 0;
-    }
-
-    void MakeFile(const std::string& name, std::int64_t size, std::int64_t mtime = 1700000000)
-    {
-        const std::string path = m_path + "/" + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(fd, 0) << name;
-        ASSERT_EQ(::ftruncate(fd, size), 0);
-        const timespec times[2] = {{mtime, 0}, {mtime, 0}};
-        ASSERT_EQ(::futimens(fd, times), 0);
-        ::close(fd);
-    }
-
-    void MakeFolder(const std::string& name) { ASSERT_EQ(::mkdir((m_path + "/" + name).c_str(), 0755), 0); }
-
-    void MakeLink(const std::string& target, const std::string& name)
-    {
-        ASSERT_EQ(::symlink(target.c_str(), (m_path + "/" + name).c_str()), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(m_folder.IsValid()); }
 
     std::map<std::string, Seen> List(const DirectoryOptions& options,
                                      const DirectoryNameFilter& filter = {},
@@ -69,14 +36,14 @@ protected:
         return seen;
     }
 
-    QTemporaryDir m_dir;
-    std::string m_path;
+    const test::ByteNameFolder m_folder;
+    const std::string& m_path = m_folder.Path();
 };
 
 TEST_F(DirectoryTest, ReportsFilesWithSizeAndTime)
 {
-    MakeFile("empty", 0, 1000);
-    MakeFile("big", 5'000'000'000, 1709644029);
+    m_folder.MakeFile("empty", 0, 1000);
+    m_folder.MakeFile("big", 5'000'000'000, 1709644029);
     DirectoryResult result;
     const auto seen = List({}, {}, &result);
     EXPECT_TRUE(result.ok());
@@ -90,10 +57,10 @@ TEST_F(DirectoryTest, ReportsFilesWithSizeAndTime)
 
 TEST_F(DirectoryTest, HiddenEntriesAndFoldersFollowTheOptions)
 {
-    MakeFile("visible", 1);
-    MakeFile(".hidden", 1);
-    MakeFolder("sub");
-    MakeFolder(".hiddensub");
+    m_folder.MakeFile("visible", 1);
+    m_folder.MakeFile(".hidden", 1);
+    m_folder.MakeFolder("sub");
+    m_folder.MakeFolder(".hiddensub");
 
     struct Case {
         const char* name;
@@ -120,12 +87,12 @@ TEST_F(DirectoryTest, HiddenEntriesAndFoldersFollowTheOptions)
 
 TEST_F(DirectoryTest, FollowsLinksAndListsDanglingOnesAsFiles)
 {
-    MakeFolder("target");
-    MakeFile("file", 3000);
-    MakeLink("target", "to-folder");
-    MakeLink("file", "to-file");
-    MakeLink("nowhere", "dangling");
-    MakeLink("loop", "loop");
+    m_folder.MakeFolder("target");
+    m_folder.MakeFile("file", 3000);
+    m_folder.MakeLink("target", "to-folder");
+    m_folder.MakeLink("file", "to-file");
+    m_folder.MakeLink("nowhere", "dangling");
+    m_folder.MakeLink("loop", "loop");
 
     const auto all = List({});
     EXPECT_TRUE(all.at("to-folder").isFolder);
@@ -145,9 +112,9 @@ TEST_F(DirectoryTest, FollowsLinksAndListsDanglingOnesAsFiles)
 TEST_F(DirectoryTest, NameFilterDecidesAndNamesStayByteExact)
 {
     const std::string latin1 = "caf\xE9.txt";  // not UTF-8
-    MakeFile(latin1, 1);
-    MakeFile("keep-me", 1);
-    MakeFile("drop-me", 1);
+    m_folder.MakeFile(latin1, 1);
+    m_folder.MakeFile("keep-me", 1);
+    m_folder.MakeFile("drop-me", 1);
     const auto seen = List({}, [](std::string_view name) { return name != "drop-me"; });
     EXPECT_EQ(seen.count("drop-me"), 0u);
     EXPECT_EQ(seen.count("keep-me"), 1u);
@@ -156,13 +123,13 @@ TEST_F(DirectoryTest, NameFilterDecidesAndNamesStayByteExact)
 
 TEST_F(DirectoryTest, FolderWithFinalSlashListsTheSame)
 {
-    MakeFile("a", 1);
+    m_folder.MakeFile("a", 1);
     EXPECT_EQ(List({}, {}, nullptr, m_path + "/").size(), 1u);
 }
 
 TEST_F(DirectoryTest, MissingOrUnopenableFolderReportsTheError)
 {
-    MakeFile("plain", 1);
+    m_folder.MakeFile("plain", 1);
     struct Case {
         const char* name;
         std::string folder;
@@ -188,8 +155,8 @@ TEST_F(DirectoryTest, UnreadableFolderGivesNothing)
 {
     if (::geteuid() == 0)
         GTEST_SKIP() << "permissions do not bind the superuser";
-    MakeFolder("locked");
-    MakeFile("locked-file", 1);
+    m_folder.MakeFolder("locked");
+    m_folder.MakeFile("locked-file", 1);
     ASSERT_EQ(::rename((m_path + "/locked-file").c_str(), (m_path + "/locked/f").c_str()), 0);
     ASSERT_EQ(::chmod((m_path + "/locked").c_str(), 0), 0);
     DirectoryResult result;

@@ -2,15 +2,15 @@
 
 #include "engine/RenameBatch.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "common/AsciiFolding.h"
+#include "common/ByteNameFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
-#include <filesystem>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -21,16 +21,12 @@ namespace korvel {
 namespace {
 
 using Method = FolderAccessLinux::RenameMethod;
+using test::FoldAscii;
 
 // A fresh folder per test, handled with byte names through POSIX calls only.
 class TestDir {
 public:
-    TestDir() : m_path(QFile::encodeName(m_dir.path()).toStdString() + "/") {}
-    // QTemporaryDir removes entries by QString names and cannot reach names that are
-    // not valid UTF-8; the byte-wise removal can.
-    ~TestDir() { std::filesystem::remove_all(m_path); }
-    TestDir(const TestDir&) = delete;
-    TestDir& operator=(const TestDir&) = delete;
+    TestDir() : m_path(m_folder.Path() + "/") {}
 
     const std::string& Path() const { return m_path; }
     std::string PathOf(const std::string& name) const { return m_path + name; }
@@ -43,12 +39,8 @@ public:
         close(fd);
     }
 
-    void MakeFolder(const std::string& name) const { ASSERT_EQ(mkdir(PathOf(name).c_str(), 0755), 0) << name; }
-
-    void MakeLink(const std::string& target, const std::string& name) const
-    {
-        ASSERT_EQ(symlink(target.c_str(), PathOf(name).c_str()), 0) << name;
-    }
+    void MakeFolder(const std::string& name) const { m_folder.MakeFolder(name); }
+    void MakeLink(const std::string& target, const std::string& name) const { m_folder.MakeLink(target, name); }
 
     // The content of a file, "<folder>", "-> target" for a link, "<none>" when missing.
     std::string Describe(const std::string& name) const
@@ -89,7 +81,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    const test::ByteNameFolder m_folder;
     std::string m_path;
 };
 
@@ -309,15 +301,6 @@ TEST(FolderAccessLinux, StaysWithTheFolderItOpened)
 }
 
 // ---- The rename batch and its undo on the real disk
-
-std::string FoldAscii(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return folded;
-}
 
 std::string SystemText(int error)
 {

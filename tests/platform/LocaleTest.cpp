@@ -1,40 +1,18 @@
 #include "platform/Locale.h"
 
+#include "common/PinnedTimeZone.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <ctime>
-#include <optional>
 #include <string>
 
 namespace korvel {
 namespace {
 
-// Pins the time zone for one test and gives the old one back.
-class PinnedTimeZone {
-public:
-    explicit PinnedTimeZone(const char* zone)
-    {
-        if (const char* old = std::getenv("TZ"))
-            m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~PinnedTimeZone()
-    {
-        if (m_old)
-            setenv("TZ", m_old->c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+using test::PinnedTimeZone;
 
-private:
-    std::optional<std::string> m_old;
-};
-
-constexpr const char* CentralEurope = "CET-1CEST,M3.5.0,M10.5.0/3";
+constexpr const char* CentralEurope = PinnedTimeZone::CentralEurope;
 
 struct DayCase {
     const char* name;
