@@ -267,10 +267,17 @@ void TfrmKorvelMain::SelectRowsNamed(const std::vector<std::string>& names)
 
 void TfrmKorvelMain::actProgramminfoExecute()
 {
+    // The main window is inactive while the information window is shown, also where the
+    // window system never reports that window as focused (it was closed before the
+    // report came, or the desktop gives no focus to a window without a frame).
+    m_activeForm = ProgramForm::Info;
     frmInfo->exec();
     // Most desktops give the focus back to the owner of a closed modal window; asking
-    // for it makes sure, also where no window manager does.
+    // for it makes sure, also where no window manager does. Where the focus never left
+    // the main window, no change of it will be reported.
     activateWindow();
+    if (QGuiApplication::focusWindow() == windowHandle())
+        OnFocusWindowChanged(windowHandle());
 }
 
 // ---- Closing --------------------------------------------------------------------------

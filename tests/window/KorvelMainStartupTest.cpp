@@ -382,6 +382,26 @@ TEST_F(ActivationTest, OnlyTheReturnFromTheInformationWindowReadsTheListAgain)
     }
 }
 
+// A window system may close the information window before it has reported it as the
+// focused window, or never hand the focus to a window without a frame; the main window
+// was inactive all the same while the window was shown, and reads the list again.
+TEST_F(ActivationTest, ReturnFromTheInformationWindowReadsTheListAlsoWhenItNeverHadTheFocus)
+{
+    CreateFile("a.txt");
+    Start({Folder() + "a.txt"});
+    ASSERT_THAT(SelectedNames(), ElementsAre("a.txt"));
+    CreateFile("new.txt");
+    {
+        // No change of the focused window is reported while the window is shown.
+        const QSignalBlocker unreported(qGuiApp);
+        ShowInformationWindow();
+    }
+    QTest::qWait(20);
+
+    EXPECT_THAT(ListNames(), ElementsAre("a.txt", "new.txt"));
+    EXPECT_THAT(SelectedNames(), IsEmpty());
+}
+
 TEST_F(ActivationTest, InformationWindowIsCreatedHiddenAndResamplesOnlyOnItsFirstShowing)
 {
     auto* info = window->findChild<TfrmInfo*>(QStringLiteral("frmInfo"));
