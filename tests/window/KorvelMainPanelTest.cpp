@@ -227,8 +227,9 @@ TEST_F(PanelTest, MaskKeepsItsCaretWhenTheFocusOnlyComesBack)
         QFocusEvent focusIn(QEvent::FocusIn, c.reason);
         QApplication::sendEvent(Mask(), &focusIn);
         EXPECT_EQ(Mask()->selectedText() == QStringLiteral("Name"), c.selected) << c.name;
-        if (!c.selected)
+        if (!c.selected) {
             EXPECT_EQ(Mask()->cursorPosition(), 2) << c.name;
+        }
     }
 }
 
