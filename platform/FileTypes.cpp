@@ -1,6 +1,7 @@
 #include "platform/FileTypes.h"
 
 #include "engine/Utf8.h"
+#include "platform/BuiltInPictures.h"
 #include "platform/FileTypeKeys.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QLocale>
 #include <QMimeDatabase>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QStandardPaths>
 
@@ -223,32 +223,11 @@ QPixmap DrawBuiltInIcon(int size, bool isFolder)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal unit = size / 16.0;
-    painter.setPen(QPen(QColor(90, 90, 90), unit));
-    if (isFolder) {
-        QPainterPath path;
-        path.moveTo(1.5 * unit, 3.5 * unit);
-        path.lineTo(6 * unit, 3.5 * unit);
-        path.lineTo(7.5 * unit, 5 * unit);
-        path.lineTo(14.5 * unit, 5 * unit);
-        path.lineTo(14.5 * unit, 13.5 * unit);
-        path.lineTo(1.5 * unit, 13.5 * unit);
-        path.closeSubpath();
-        painter.setBrush(QColor(240, 200, 90));
-        painter.drawPath(path);
-    } else {
-        QPainterPath path;
-        path.moveTo(3.5 * unit, 1.5 * unit);
-        path.lineTo(9.5 * unit, 1.5 * unit);
-        path.lineTo(12.5 * unit, 4.5 * unit);
-        path.lineTo(12.5 * unit, 14.5 * unit);
-        path.lineTo(3.5 * unit, 14.5 * unit);
-        path.closeSubpath();
-        painter.setBrush(Qt::white);
-        painter.drawPath(path);
-        painter.drawLine(QPointF(9.5 * unit, 1.5 * unit), QPointF(9.5 * unit, 4.5 * unit));
-        painter.drawLine(QPointF(9.5 * unit, 4.5 * unit), QPointF(12.5 * unit, 4.5 * unit));
-    }
+    painter.scale(size / 16.0, size / 16.0);
+    if (isFolder)
+        DrawFolderPicture(painter);
+    else
+        DrawPagePicture(painter);
     return pixmap;
 }
 

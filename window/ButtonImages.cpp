@@ -1,5 +1,7 @@
 #include "window/ButtonImages.h"
 
+#include "platform/BuiltInPictures.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QIconEngine>
@@ -39,8 +41,6 @@ const QColor Ink(0x33, 0x3b, 0x45);
 const QColor Blue(0x2a, 0x6f, 0xb8);
 const QColor Red(0xc8, 0x2a, 0x2a);
 const QColor Green(0x2e, 0x8b, 0x3a);
-const QColor FolderYellow(0xe8, 0xb4, 0x3c);
-const QColor FolderEdge(0xa8, 0x78, 0x1c);
 
 QPen InkPen(const QColor& color, qreal width)
 {
@@ -48,35 +48,6 @@ QPen InkPen(const QColor& color, qreal width)
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
-}
-
-void DrawFolder(QPainter& p)
-{
-    QPainterPath path;
-    path.moveTo(1.5, 3.5);
-    path.lineTo(6, 3.5);
-    path.lineTo(7.5, 5);
-    path.lineTo(14.5, 5);
-    path.lineTo(14.5, 13.5);
-    path.lineTo(1.5, 13.5);
-    path.closeSubpath();
-    p.setPen(InkPen(FolderEdge, 1));
-    p.setBrush(FolderYellow);
-    p.drawPath(path);
-}
-
-void DrawPage(QPainter& p)
-{
-    QPainterPath page;
-    page.moveTo(3.5, 1.5);
-    page.lineTo(10, 1.5);
-    page.lineTo(12.5, 4);
-    page.lineTo(12.5, 14.5);
-    page.lineTo(3.5, 14.5);
-    page.closeSubpath();
-    p.setPen(InkPen(Ink, 1));
-    p.setBrush(Qt::white);
-    p.drawPath(page);
 }
 
 void DrawBadge(QPainter& p, const QColor& color, bool plus)
@@ -193,7 +164,7 @@ void DrawFileDate(QPainter& p)
 
 void DrawOriginalName(QPainter& p)
 {
-    DrawPage(p);
+    DrawPagePicture(p);
     QFont font = p.font();
     font.setPixelSize(9);
     font.setBold(true);
@@ -204,7 +175,7 @@ void DrawOriginalName(QPainter& p)
 
 void DrawOpenFolder(QPainter& p)
 {
-    DrawFolder(p);
+    DrawFolderPicture(p);
     p.setPen(InkPen(Blue, 1.6));
     p.drawLine(QPointF(6, 11), QPointF(11.5, 7));
     p.drawLine(QPointF(8.5, 7), QPointF(11.5, 7));
@@ -221,7 +192,7 @@ void DrawApplyFilter(QPainter& p)
 
 void DrawProperties(QPainter& p)
 {
-    DrawPage(p);
+    DrawPagePicture(p);
     p.setPen(InkPen(Ink, 1));
     for (qreal y : {5.5, 8.0, 10.5, 13.0}) {
         p.drawLine(QPointF(5, y), QPointF(6.5, y));
@@ -244,8 +215,8 @@ void DrawImage(QPainter& p, int index)
     case ImageFileDate: DrawFileDate(p); break;
     case ImageOriginalName: DrawOriginalName(p); break;
     case ImageOpenFolder: DrawOpenFolder(p); break;
-    case ImageFoldersShown: DrawFolder(p); DrawBadge(p, Red, false); break;
-    case ImageFoldersHidden: DrawFolder(p); DrawBadge(p, Green, true); break;
+    case ImageFoldersShown: DrawFolderPicture(p); DrawBadge(p, Red, false); break;
+    case ImageFoldersHidden: DrawFolderPicture(p); DrawBadge(p, Green, true); break;
     case ImageApplyFilter: DrawApplyFilter(p); break;
     case ImageProperties: DrawProperties(p); break;
     default: break;
