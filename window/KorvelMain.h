@@ -48,6 +48,8 @@ public:
 
     // The list (Parts of the file list).
     void FillList(const std::string& filterText, bool withFolders);
+    // FillList with the filter field's text and showFolders, as most callers fill.
+    void FillListWithFilter();
     void UpdateStatusLine();
     void SortList(int column, bool ascending);
     void XFilesColumnClick(int column);
@@ -185,7 +187,6 @@ private:
     bool ConfirmRenameBatch();
     void StartRenameBatch();
     void RefuseRenameInput(const std::string& message);
-    void RefillAfterRenaming();
     void ReportUnmovedFiles(const std::string& message);
 
     KorvelState m_state;

@@ -82,11 +82,6 @@ std::string WithDelimiter(std::string path)
     return path;
 }
 
-std::string FilterText(const QLineEdit* edit)
-{
-    return edit->text().toStdString();
-}
-
 }  // namespace
 
 // ---- Rows, sort and status line ------------------------------------------------------
@@ -109,6 +104,11 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
+}
+
+void TfrmKorvelMain::FillListWithFilter()
+{
+    FillList(editFilterMaske->text().toStdString(), m_state.showFolders);
 }
 
 void TfrmKorvelMain::UpdateStatusLine()
@@ -422,7 +422,7 @@ void TfrmKorvelMain::ShowFileManagerError(const ShellResult& result)
 
 void TfrmKorvelMain::editFilterMaskeButtonClick()
 {
-    FillList(FilterText(editFilterMaske), m_state.showFolders);
+    FillListWithFilter();
     RefreshPreview();
 }
 
@@ -446,7 +446,7 @@ void TfrmKorvelMain::sbFilterMaskeLoeschenClick()
 void TfrmKorvelMain::actOrdnerEinAusExecute()
 {
     m_state.showFolders = !m_state.showFolders;
-    FillList(FilterText(editFilterMaske), m_state.showFolders);
+    FillListWithFilter();
     SetFolderToggleLook(m_state.showFolders);
 }
 

@@ -142,7 +142,7 @@ void TfrmKorvelMain::actUmbenennenExecute()
         m_state.undoJournal = std::move(result.journal);
         actZuruecknehmen->setEnabled(true);
     }
-    RefillAfterRenaming();
+    FillListWithFilter();
     m_state.renameInProgress = false;
     memVorschau->Clear();
     ReportUnmovedFiles(BatchReportMessage(result.unmoved, SystemErrorText));
@@ -161,7 +161,7 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
         const FolderNodeCollapsed collapsed(XTree);
         unmoved = UndoBatch(m_state.undoJournal, folder);
     }
-    RefillAfterRenaming();
+    FillListWithFilter();
     memVorschau->Clear();
     ReportUnmovedFiles(UndoReportMessage(unmoved, SystemErrorText));
 }
@@ -191,11 +191,6 @@ void TfrmKorvelMain::RefuseRenameInput(const std::string& message)
 {
     TaskDialog::Show(this, TaskDialog::Refusal(ForDisplay(message)));
     editMaske->setFocus();
-}
-
-void TfrmKorvelMain::RefillAfterRenaming()
-{
-    FillList(editFilterMaske->text().toStdString(), m_state.showFolders);
 }
 
 void TfrmKorvelMain::ReportUnmovedFiles(const std::string& message)

@@ -235,7 +235,7 @@ void TfrmKorvelMain::OnFocusWindowChanged(QWindow* focused)
 
 void TfrmKorvelMain::FormActivate()
 {
-    FillList(editFilterMaske->text().toStdString(), m_state.showFolders);
+    FillListWithFilter();
     XTree->expand(XTree->currentIndex());
     if (!m_state.commandLineNames.empty()) {
         SelectRowsNamed(m_state.commandLineNames);
