@@ -1,9 +1,9 @@
 #include "BenchRows.h"
+#include "common/ListingFloor.h"
 
 #include "filelist/FileList.h"
 #include "platform/Collation.h"
 
-#include <dirent.h>
 #include <memory>
 
 // Reading a folder into sorted rows, beside the floor of the same work: a bare readdir
@@ -37,19 +37,7 @@ void BM_ReaddirFstatatFloor(benchmark::State& state)
 {
     const std::string folder = g_folders->Folder(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        DIR* dir = ::opendir(folder.c_str());
-        const int fd = ::dirfd(dir);
-        std::int64_t total = 0;
-        std::size_t entries = 0;
-        while (const dirent* entry = ::readdir(dir)) {
-            struct stat info {};
-            if (::fstatat(fd, entry->d_name, &info, 0) == 0) {
-                total += info.st_size;
-                ++entries;
-            }
-        }
-        ::closedir(dir);
-        benchmark::DoNotOptimize(total);
+        const std::size_t entries = korvel::bench::ListWithStat(folder);
         state.counters["rows"] = static_cast<double>(entries);
     }
 }

@@ -8,6 +8,7 @@
 //
 // The folders are made under the parent (/var/tmp by default, which lies on the disk,
 // unlike /tmp on many systems) and removed at the end, on failure and on Ctrl+C.
+#include "common/ListingFloor.h"
 #include "engine/NameComposition.h"
 #include "engine/RenameBatch.h"
 #include "filelist/FileList.h"
@@ -16,9 +17,9 @@
 #include "platform/Locale.h"
 #include "window/KorvelMain.h"
 #include "window/PreviewView.h"
+#include "window/WindowBenchSupport.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,7 +32,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
@@ -388,28 +388,6 @@ private:
     int m_fd;
 };
 
-// readdir and one fstatat per entry: what any listing with sizes and times must do.
-std::size_t ListWithStat(const std::string& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (dir == nullptr)
-        throw std::runtime_error("cannot list " + folder);
-    const int fd = ::dirfd(dir);
-    std::size_t entries = 0;
-    std::int64_t total = 0;
-    while (const dirent* entry = ::readdir(dir)) {
-        struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, 0) == 0) {
-            total += info.st_size;
-            ++entries;
-        }
-    }
-    ::closedir(dir);
-    if (total < 0)
-        std::abort();
-    return entries;
-}
-
 void RenameOrThrow(int dir, const std::string& from, const std::string& to)
 {
     if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) != 0)
@@ -432,7 +410,7 @@ double FloorBatch(const std::string& folder, const korvel::UndoJournal& journal)
         for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.tempNames[i], journal.newNames[i]);
     }
-    ListWithStat(folder);
+    korvel::bench::ListWithStat(folder);
     return MillisecondsSince(start);
 }
 
@@ -447,7 +425,7 @@ double FloorUndo(const std::string& folder, const korvel::UndoJournal& journal)
         for (std::size_t i = 0; i < journal.newNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.tempNames[i], journal.oldNames[i]);
     }
-    ListWithStat(folder);
+    korvel::bench::ListWithStat(folder);
     return MillisecondsSince(start);
 }
 
@@ -521,14 +499,6 @@ double RunKorvelUndo(const std::string& folder, const korvel::UndoJournal& journ
 
 // ---- The real window, offscreen ---------------------------------------------------------
 
-void Type(QWidget* target, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-    QCoreApplication::sendEvent(target, &release);
-}
-
 QLineEdit* MaskOf(korvel::TfrmKorvelMain& window)
 {
     return window.findChild<QLineEdit*>(QStringLiteral("editMaske"));
@@ -545,9 +515,10 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
     auto window = std::make_unique<korvel::TfrmKorvelMain>();
     window->show();
     QCoreApplication::processEvents();
+    const korvel::bench::TreeReadWaiter treeRead(*window, folder);
     if (!window->SetTreePath(folder))
         throw std::runtime_error("the window cannot show " + folder);
-    QCoreApplication::processEvents();
+    treeRead.Wait();
     QLineEdit* mask = MaskOf(*window);
     mask->setText(QStringLiteral("[$] - Nr. [#]"));
     window->actAlleAuswaehlenExecute();
@@ -572,9 +543,9 @@ public:
     {
         const auto start = Clock::now();
         if (m_letter)
-            Type(m_mask, Qt::Key_X, QStringLiteral("x"));
+            korvel::bench::Type(m_mask, Qt::Key_X, QStringLiteral("x"));
         else
-            Type(m_mask, Qt::Key_Backspace, {});
+            korvel::bench::Type(m_mask, Qt::Key_Backspace, {});
         QCoreApplication::processEvents();
         const double milliseconds = MillisecondsSince(start);
         // After a letter the first new name differs from the one before, after Backspace it is back.
@@ -689,7 +660,7 @@ private:
             },
             [&] {
                 const auto start = Clock::now();
-                ListWithStat(folder);
+                korvel::bench::ListWithStat(folder);
                 return MillisecondsSince(start);
             });
         TableRow row = MakeRow("read folder + sort by name", count, medians.korvel, medians.floor);

@@ -4,7 +4,6 @@
 #include "window/KorvelMain.h"
 #include "window/PreviewView.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
@@ -19,18 +18,13 @@ using korvel::TfrmKorvelMain;
 std::unique_ptr<TfrmKorvelMain> OpenWindow(int count)
 {
     auto window = std::make_unique<TfrmKorvelMain>();
-    window->SetTreePath(korvel::bench::BenchFolder(count).path);
+    const std::string& folder = korvel::bench::BenchFolder(count).path;
+    const korvel::bench::TreeReadWaiter treeRead(*window, folder);
+    window->SetTreePath(folder);
     window->show();
     QCoreApplication::processEvents();
+    treeRead.Wait();
     return window;
-}
-
-void Type(QWidget* target, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(target, &press);
-    QCoreApplication::sendEvent(target, &release);
 }
 
 // One keystroke into the mask until the preview holds the new names and the window
@@ -54,15 +48,15 @@ void BM_KeystrokeToPreview(benchmark::State& state)
     bool letter = true;
     for (auto _ : state) {
         if (letter)
-            Type(mask, Qt::Key_X, QStringLiteral("x"));
+            korvel::bench::Type(mask, Qt::Key_X, QStringLiteral("x"));
         else
-            Type(mask, Qt::Key_Backspace, {});
+            korvel::bench::Type(mask, Qt::Key_Backspace, {});
         letter = !letter;
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(preview->Lines().data());
     }
     // The keystrokes must have reached the mask and the preview must follow it.
-    Type(mask, Qt::Key_Y, QStringLiteral("y"));
+    korvel::bench::Type(mask, Qt::Key_Y, QStringLiteral("y"));
     const std::string& first = preview->Lines().front();
     if (!mask->text().endsWith(QLatin1Char('y')) || first.find("y.") == std::string::npos)
         state.SkipWithError("the preview does not follow the keystrokes");

@@ -5,6 +5,10 @@
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QWidget>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -43,6 +47,49 @@ inline const GeneratedFolder& BenchFolder(int count)
         ::close(::open((folder.path + folder.names.back()).c_str(), O_CREAT | O_WRONLY, 0644));
     }
     return folders.emplace(count, std::move(folder)).first->second;
+}
+
+// The folder tree's model reads a folder it shows in a thread of its own and hands every
+// entry, files too, to the window's thread in batches: a second or more for 100,000
+// files. Waiting until it has done so measures the window's own work, not that one-time
+// read. Call before the tree is pointed at the folder.
+class TreeReadWaiter {
+public:
+    TreeReadWaiter(QWidget& window, const std::string& folder)
+    {
+        auto* model = window.findChild<QFileSystemModel*>();
+        QString path = QString::fromStdString(folder);
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        if (model != nullptr)
+            QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
+                             [this, path](const QString& loaded) { m_loaded = m_loaded || loaded == path; });
+    }
+
+    // Until the folder is read and its entries have reached the model (at most 20 s).
+    void Wait() const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!m_loaded && timer.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QElapsedTimer quiet;
+        quiet.start();
+        while (quiet.elapsed() < 500)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+private:
+    bool m_loaded = false;
+};
+
+// One key pressed and released in a widget, as a user types it.
+inline void Type(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
 }
 
 // The windows read their settings when shown and write them when closed; a file of the
