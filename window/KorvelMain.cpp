@@ -108,6 +108,10 @@ void TfrmKorvelMain::CreateActions()
                                     QKeySequence(Qt::CTRL | Qt::Key_Z), ImageUndo);
     actZuruecknehmen->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
     actBeenden = CreateAction("actBeenden", QStringLiteral("Beenden"), {}, QKeySequence(Qt::Key_Escape), ImageQuit);
+    // Esc quits only when nothing else takes it (an open list, menu or popup closes first),
+    // so its key is no shortcut of the window: keyPressEvent gets the Esc that every
+    // control let through. The action keeps the key to show it in the menu.
+    removeAction(actBeenden);
     actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
     actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, {}, ImageHelp);
     actOrdnerEinAus = CreateAction("actOrdnerEinAus", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_O), ImageFoldersShown);
@@ -213,6 +217,15 @@ void TfrmKorvelMain::OpenHelp(const QString& keyword)
 void TfrmKorvelMain::actBeendenExecute()
 {
     close();
+}
+
+void TfrmKorvelMain::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        actBeenden->trigger();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)

@@ -58,6 +58,22 @@ QMessageBox::StandardButtons BoxButtons(int buttons)
     return result;
 }
 
+// The program's own words on the buttons, whether or not Qt's German texts are installed:
+// the help page tells users to click „Ja“. The letter after "&" answers by key.
+constexpr std::pair<QMessageBox::StandardButton, const char*> ButtonCaptions[] = {
+    {QMessageBox::Ok, "OK"},
+    {QMessageBox::Yes, "&Ja"},
+    {QMessageBox::No, "&Nein"},
+    {QMessageBox::Cancel, "Abbrechen"},
+};
+
+void CaptionButtons(QMessageBox& box)
+{
+    for (auto [button, caption] : ButtonCaptions)
+        if (QAbstractButton* shown = box.button(button))
+            shown->setText(QString::fromUtf8(caption));
+}
+
 TaskDialogButton FromBoxButton(int clicked)
 {
     for (auto [ours, theirs] : ButtonPairs)
@@ -128,6 +144,7 @@ TaskDialogButton TaskDialog::ShowMessageBox(QWidget* parent, const TaskDialogSet
     box.setText(DisplayText(setup.heading));
     box.setInformativeText(DisplayText(setup.text));
     box.setStandardButtons(BoxButtons(setup.buttons));
+    CaptionButtons(box);
     const auto defaultButton = static_cast<QMessageBox::StandardButton>(BoxButtons(setup.defaultButton).toInt());
     if (auto* button = qobject_cast<QPushButton*>(box.button(defaultButton)))
         box.setDefaultButton(button);

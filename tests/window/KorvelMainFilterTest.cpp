@@ -1,5 +1,7 @@
 #include "KorvelMainFixture.h"
 
+#include "window/ActionBinding.h"
+
 #include <QMenu>
 
 namespace korvel::test {
@@ -164,8 +166,8 @@ TEST_F(FilterTest, ToggleLookFollowsTheFlagEverywhere)
         EXPECT_EQ(statusButton->toolTip(), caption);
         EXPECT_TRUE(statusButton->text().isEmpty()) << "picture only";
         EXPECT_EQ(statusButton->icon().cacheKey(), window->ImageListBtn()[look.image].cacheKey());
-        EXPECT_EQ(Find<QAction>("popMenuItemOrdnerEinAus")->text(), caption);
-        EXPECT_EQ(Find<QAction>("popXFilesItemOrdnerEinAus")->text(), caption);
+        EXPECT_EQ(MenuEntryCaption(Find<QAction>("popMenuItemOrdnerEinAus")), caption);
+        EXPECT_EQ(MenuEntryCaption(Find<QAction>("popXFilesItemOrdnerEinAus")), caption);
         EXPECT_EQ(Find<QAction>("popXFilesItemOrdnerEinAus")->icon().cacheKey(),
                   window->ImageListBtn()[look.image].cacheKey());
     }

@@ -1,5 +1,7 @@
 #include "KorvelMainFixture.h"
 
+#include "window/ActionBinding.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
@@ -120,6 +122,24 @@ TEST_F(KorvelMainTest, ButtonsShowTheirTextsAndHints)
         EXPECT_EQ(Text(label[0]), QString::fromUtf8(label[1])) << label[0];
 }
 
+// The texts that Qt itself shows inside the window speak German, as the window does.
+TEST_F(KorvelMainTest, EditMenusAndKeyNamesAreGerman)
+{
+    for (const char* name : {"editMaske", "editSuche", "editDateiendung"}) {
+        std::unique_ptr<QMenu> menu(Find<QLineEdit>(name)->createStandardContextMenu());
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                captions << MenuEntryCaption(action).remove(QLatin1Char('&'));
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Rückgängig"), QStringLiteral("Wiederherstellen"),
+                                         QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                                         QStringLiteral("Einfügen"), QStringLiteral("Löschen"),
+                                         QStringLiteral("Alles auswählen")}))
+            << name;
+    }
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
+}
+
 TEST_F(KorvelMainTest, NoPictureIsBlank)
 {
     for (std::size_t index = 0; index < window->ImageListBtn().size(); ++index) {
@@ -147,9 +167,23 @@ TEST_F(KorvelMainTest, MenusHoldTheirEntriesInOrder)
                             "popMenuItemHilfe", "popMenuItemInfo", "popMenuItemTrenner3 -", "popMenuItemBeenden"));
     EXPECT_THAT(entries("popXFiles"), ElementsAre("popXFilesItemOrdnerEinAus", "popXFilesItemAlleAuswaehlen",
                                                   "popXFilesItemEigenschaften"));
-    EXPECT_EQ(Find<QAction>("popXFilesItemAlleAuswaehlen")->text(), QStringLiteral("Alle Elemente auswählen"));
-    EXPECT_EQ(Find<QAction>("popMenuItemAlleAuswaehlen")->text(), QStringLiteral("Alles auswählen"));
-    EXPECT_EQ(Find<QAction>("popMenuItemUmbenennen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popXFilesItemAlleAuswaehlen")), QStringLiteral("Alle Elemente auswählen"));
+    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popMenuItemAlleAuswaehlen")), QStringLiteral("Alles auswählen"));
+    // The keys read as the German desktop names them, and the entries carry no shortcut
+    // of their own that would compete with the window's.
+    const std::pair<const char*, const char*> keyed[] = {
+        {"popMenuItemUmbenennen", "Umbenennen\tStrg+U"},
+        {"popMenuItemAlleAuswaehlen", "Alles auswählen\tStrg+A"},
+        {"popMenuItemZuruecknehmen", "Zurücknehmen\tStrg+Z"},
+        {"popMenuItemOrdnerEinAus", "Ordner ausblenden\tStrg+O"},
+        {"popMenuItemBeenden", "Beenden\tEsc"},
+        {"popMenuItemHilfe", "Hilfe"},
+        {"popXFilesItemEigenschaften", "Eigenschaften"},
+    };
+    for (auto [name, text] : keyed) {
+        EXPECT_EQ(Find<QAction>(name)->text(), QString::fromUtf8(text)) << name;
+        EXPECT_TRUE(Find<QAction>(name)->shortcut().isEmpty()) << name;
+    }
     EXPECT_EQ(Find<QToolButton>("tbarMenuBtnMenu")->menu(), Find<QMenu>("popMenu"));
 }
 

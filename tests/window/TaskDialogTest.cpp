@@ -21,6 +21,7 @@ struct ShownBox {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat informativeFormat = Qt::AutoText;
+    QStringList captions;  // as shown, without the "&" of the key letter
 };
 
 // Shows the real message box, reads what it shows and answers with the given button
@@ -36,6 +37,9 @@ TaskDialogButton ShowAndAnswer(const TaskDialogSetup& setup, QMessageBox::Standa
         shown.icon = box->icon();
         shown.buttons = box->standardButtons();
         shown.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        for (QAbstractButton* button : box->buttons())
+            shown.captions << button->text().remove(QLatin1Char('&'));
+        shown.captions.sort();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
             shown.informativeFormat = label->textFormat();
         if (answer == QMessageBox::NoButton)
@@ -64,6 +68,7 @@ TEST(TaskDialogTest, EachShowingIsSetUpAfreshAndAnswersWithTheButtonChosen)
     EXPECT_EQ(shown.icon, QMessageBox::Question);
     EXPECT_EQ(shown.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(shown.defaultButton, QMessageBox::No);
+    EXPECT_EQ(shown.captions, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
 
     const TaskDialogSetup refusal = TaskDialog::Refusal(QStringLiteral("Der Name <b>x</b>:\r\rbitte ändern."));
     ShownBox second;
@@ -75,6 +80,7 @@ TEST(TaskDialogTest, EachShowingIsSetUpAfreshAndAnswersWithTheButtonChosen)
     EXPECT_EQ(second.icon, QMessageBox::Critical);
     EXPECT_EQ(second.buttons, QMessageBox::Ok) << "nothing carries over from the question";
     EXPECT_EQ(second.defaultButton, QMessageBox::Ok);
+    EXPECT_EQ(second.captions, QStringList{QStringLiteral("OK")});
 
     ShownBox dismissed;
     EXPECT_EQ(ShowAndAnswer(question, QMessageBox::NoButton, dismissed), TaskButtonNo)
