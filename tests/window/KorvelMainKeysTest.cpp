@@ -123,7 +123,8 @@ TEST_F(KeysTest, EscClosesAnOpenPopupBeforeTheWindow)
         QTimer::singleShot(0, [&] {
             QWidget* popup = QApplication::activePopupWidget();
             ASSERT_NE(popup, nullptr) << c.name;
-            QTest::keyClick(popup, Qt::Key_Escape);
+            // As X delivers it: to the popup's own window, which holds the keyboard.
+            QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.name;
         });
         c.open();
