@@ -29,7 +29,8 @@ namespace korvel {
 
 namespace {
 
-// The root of the program's drive: on Linux there is only the one.
+// The root of the file system, where the program starts when even the home folder is
+// missing.
 const std::string DriveRoot = "/";
 
 // The window's minimum client size at 96 DPI; Qt's high-DPI scaling takes it, like
@@ -147,10 +148,12 @@ void TfrmKorvelMain::AfterFirstShowing()
 
 void TfrmKorvelMain::ChooseStartFolder()
 {
-    // A window pointed at a folder before it is first shown starts there in place of the
-    // drive root (the tests do this); the program itself never does.
+    // Where the program would start at the root of its drive, a user's natural start is
+    // the home folder, not the system's folders. A window pointed at a folder before it
+    // is first shown starts there instead (the tests do this); the program never does.
+    const std::string home = HomeFolder();
     if (m_state.currentFolder.empty())
-        m_state.currentFolder = DriveRoot;
+        m_state.currentFolder = home;
     if (!m_commandLineArguments.empty()) {
         for (const std::string& argument : m_commandLineArguments)
             m_state.commandLineNames.push_back(ArgumentFileName(argument));
@@ -159,7 +162,7 @@ void TfrmKorvelMain::ChooseStartFolder()
             m_state.currentFolder = folder;
     }
     // The tree's change handling keeps currentFolder in step with the tree.
-    if (!SetTreePath(m_state.currentFolder))
+    if (!SetTreePath(m_state.currentFolder) && !SetTreePath(home))
         SetTreePath(DriveRoot);
     KeepStartNodeInView();
 }

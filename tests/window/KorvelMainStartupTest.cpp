@@ -1,5 +1,7 @@
 #include "KorvelMainStartupFixture.h"
 
+#include "common/ScopedEnvironmentVariable.h"
+
 #include "filelist/FileList.h"
 #include "platform/VersionInfo.h"
 #include "window/ButtonImages.h"
@@ -228,8 +230,11 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
     CreateFolder("caf\xE9");
     CreateFile("caf\xE9/a.jpg");
 
+    CreateFolder("home");
+    CreateFile("home/tmp");
+    const ScopedEnvironmentVariable home("HOME", QByteArray::fromStdString(Folder() + "home"));
     const CommandLineCase cases[] = {
-        {"no arguments", {}, nullptr, "/", {}},
+        {"no arguments: the home folder", {}, nullptr, "@home/", {}},
         {"two files of one folder", {"@Fotos/a.jpg", "@Fotos/b.jpg"}, nullptr, "@Fotos/", {"a.jpg", "b.jpg"}},
         {"a name in another case", {"@Fotos/A.JPG"}, nullptr, "@Fotos/", {}},
         {"a name that is not UTF-8", {"@Fotos/caf\xE9.jpg"}, nullptr, "@Fotos/", {"caf\xE9.jpg"}},
@@ -237,8 +242,8 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
          "@Fotos/", {"a.jpg", "b.jpg"}},
         {"a folder without a trailing slash", {"@Fotos"}, nullptr, "@", {"Fotos"}},
         {"a folder with a trailing slash", {"@Fotos/"}, nullptr, "@Fotos/", {}},
-        {"a missing folder starts at the root", {"@missing/tmp"}, nullptr, "/", {"tmp"}},
-        {"a folder the tree cannot show starts at the root", {"@caf\xE9/a.jpg"}, nullptr, "/", {}},
+        {"a missing folder starts at home", {"@missing/tmp"}, nullptr, "@home/", {"tmp"}},
+        {"a folder the tree cannot show starts at home", {"@caf\xE9/a.jpg"}, nullptr, "@home/", {}},
         {"a relative path", {"Fotos/c.jpg", "a.jpg"}, "", "@Fotos/", {"a.jpg", "c.jpg"}},
         {"a bare name", {"b.jpg"}, "Other", "@Other/", {"b.jpg"}},
         {"a path through ..", {"../Fotos/./b.jpg"}, "Other", "@Fotos/", {"b.jpg"}},
