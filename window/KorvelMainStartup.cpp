@@ -264,8 +264,13 @@ void TfrmKorvelMain::SelectRowsNamed(const std::vector<std::string>& names)
     }
     // The ranges span whole rows already; asked to widen them to rows, Qt would merge
     // each range into all the others, which takes minutes for a large selection.
-    if (!selection.isEmpty())
-        XFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
+    if (selection.isEmpty())
+        return;
+    XFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
+    // The first of them in sight, and the keyboard going on from it.
+    const QModelIndex first = m_listModel->index(selection.front().top(), 0);
+    XFiles->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    XFiles->scrollTo(first, QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmKorvelMain::actProgramminfoExecute()

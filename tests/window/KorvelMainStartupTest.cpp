@@ -268,6 +268,18 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
     }
 }
 
+TEST_F(KorvelMainStartupTest, FirstFileNamedOnTheCommandLineIsInSight)
+{
+    for (int i = 0; i < 400; ++i)
+        CreateFile("f" + std::to_string(1000 + i) + ".txt");
+    Start({Folder() + "f1370.txt", Folder() + "f1350.txt"});
+    ASSERT_THAT(SelectedNames(), ElementsAre("f1350.txt", "f1370.txt"));
+    const QModelIndex first = List()->model()->index(RowOf("f1350.txt"), 0);
+    EXPECT_TRUE(List()->viewport()->rect().contains(List()->visualRect(first)))
+        << "row at y " << List()->visualRect(first).y() << ", list height " << List()->viewport()->height();
+    EXPECT_EQ(List()->currentIndex().row(), first.row()) << "the keyboard goes on from there";
+}
+
 TEST_F(KorvelMainStartupTest, TreeKeepsTheStartFolderInViewWhileItReadsTheFoldersAboveIt)
 {
     // Enough sibling folders before the start folder to push it far out of view.
