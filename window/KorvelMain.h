@@ -169,6 +169,8 @@ private:
 
     // List helpers.
     void OnSelectionChanged();
+    void FollowSelectionInPreview();
+    void ShowPreviewOfSelection();
     int CountSelectedRows() const;
     void SetCaptionsFor(int column, bool ascending);
     void ChangeFolderFromTree(const std::string& treePath);
@@ -196,6 +198,7 @@ private:
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
     int m_selectedCount = 0;
+    bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_started = false;
     bool m_treeRowsRemoving = false;
 

@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace korvel {
 
@@ -212,6 +213,32 @@ void TfrmKorvelMain::XFilesSelectItem()
 {
     OnSelectionChanged();
     UpdateStatusLine();
+    FollowSelectionInPreview();
+}
+
+// The preview shows what Umbenennen would do with the selection, however the selection
+// changed: by mouse, keyboard, right click, sort or fill. The names are composed once
+// per turn of the event loop, after every change that turn brought, so Shift+Down held
+// over 100,000 rows composes once per batch of keys the window system delivers, not
+// once per row.
+void TfrmKorvelMain::FollowSelectionInPreview()
+{
+    if (m_previewPending)
+        return;
+    m_previewPending = true;
+    QMetaObject::invokeMethod(this, &TfrmKorvelMain::ShowPreviewOfSelection, Qt::QueuedConnection);
+}
+
+void TfrmKorvelMain::ShowPreviewOfSelection()
+{
+    if (!m_previewPending)
+        return;  // a refresh since the change has shown it already
+    if (m_selectedCount == 0) {
+        m_previewPending = false;
+        memVorschau->Clear();
+        return;
+    }
+    RefreshPreview();
 }
 
 void TfrmKorvelMain::XFilesClick()
@@ -467,7 +494,10 @@ void TfrmKorvelMain::ConnectListHandlers()
     connect(XFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmKorvelMain::XFilesSelectItem);
     // A reset drops the selection without a selection event; every fill and sort is one.
-    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] { m_selectedCount = 0; });
+    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(m_selectedCount, 0) > 0)
+            FollowSelectionInPreview();
+    });
     connect(XFiles, &FileListView::clickedAnywhere, this, &TfrmKorvelMain::XFilesClick);
     connect(XFiles, &FileListView::doubleClickedAnywhere, this, &TfrmKorvelMain::XFilesDblClick);
     connect(XFiles, &FileListView::enterPressed, this, &TfrmKorvelMain::XFilesKeyPress);

@@ -45,6 +45,8 @@ RenameSettings TfrmKorvelMain::CurrentRenameSettings() const
 
 void TfrmKorvelMain::RefreshPreview()
 {
+    // Whatever asked for a refresh later is served by this one.
+    m_previewPending = false;
     if (RowCount() == 0 || editMaske->text().isEmpty())
         return;
     memVorschau->Clear();

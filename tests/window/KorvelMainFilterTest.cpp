@@ -8,6 +8,7 @@ namespace korvel::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 
 class FilterTest : public KorvelMainTest {
@@ -139,7 +140,8 @@ TEST_F(FilterTest, ToggleHidesAndShowsFoldersAndAppliesATypedFilter)
     QTest::keyClick(List(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(window->State().showFolders);
     EXPECT_THAT(ListNames(), ElementsAre("a.txt", "B.txt", "notes.TXT.bak"));
-    EXPECT_THAT(PreviewLines(), ElementsAre("abc")) << "the toggle does not refresh";
+    QCoreApplication::processEvents();
+    EXPECT_THAT(PreviewLines(), IsEmpty()) << "the refill drops the selection, and its preview with it";
 
     Action("actOrdnerEinAus")->trigger();
     EXPECT_TRUE(window->State().showFolders);
