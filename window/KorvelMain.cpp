@@ -5,6 +5,7 @@
 #include "window/ButtonImages.h"
 #include "window/FileListView.h"
 #include "window/MenuStyle.h"
+#include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
 #include "window/TaskDialog.h"
 

@@ -6,6 +6,7 @@
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/MenuStyle.h"
+#include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
 
 #include <QAction>
@@ -41,6 +42,7 @@ constexpr int StatusButtonSize = 26;
 constexpr int PathLabelMaxWidth = 605;
 constexpr int FilterEditWidth = 134;
 constexpr int ExtensionEditWidth = 40;
+constexpr int MaximumPosition = 9999;
 constexpr int ColumnWidths[ColumnCount] = {200, 80, 120, 120};
 
 QHBoxLayout* RowLayout(QWidget* parent, int margin = 0)
@@ -94,13 +96,27 @@ QLineEdit* TfrmKorvelMain::CreateButtonEdit(const char* name, const QString& but
     return edit;
 }
 
-QSpinBox* TfrmKorvelMain::CreateSpinEdit(const char* name, int minimum, int maximum, int value)
+namespace {
+
+template <typename Spin>
+Spin* SetUpSpinEdit(Spin* spin, const char* name, int minimum, int maximum, int value)
 {
-    auto* spin = new QSpinBox(this);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     return spin;
+}
+
+}  // namespace
+
+QSpinBox* TfrmKorvelMain::CreateSpinEdit(const char* name, int minimum, int maximum, int value)
+{
+    return SetUpSpinEdit(new QSpinBox(this), name, minimum, maximum, value);
+}
+
+PositionSpinBox* TfrmKorvelMain::CreatePositionEdit(const char* name, int minimum, int value)
+{
+    return SetUpSpinEdit(new PositionSpinBox(this), name, minimum, MaximumPosition, value);
 }
 
 QToolButton* TfrmKorvelMain::CreateSpeedButton(const char* name, QWidget* parent)
@@ -381,9 +397,9 @@ QWidget* TfrmKorvelMain::CreateRangeGroup()
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setSpacing(4);
-    seErsetzeVonPos = CreateSpinEdit("seErsetzeVonPos", 0, 9999, 0);
+    seErsetzeVonPos = CreatePositionEdit("seErsetzeVonPos", 0, 0);
     seErsetzeVonPos->setParent(group);
-    seErsetzeBisPos = CreateSpinEdit("seErsetzeBisPos", 0, 9999, 0);
+    seErsetzeBisPos = CreatePositionEdit("seErsetzeBisPos", 0, 0);
     seErsetzeBisPos->setParent(group);
     editTeilErsetzen = CreateButtonEdit("editTeilErsetzen", {}, ImageClear);
     editTeilErsetzen->setParent(group);
@@ -411,11 +427,11 @@ QWidget* TfrmKorvelMain::CreateMoveGroup()
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setSpacing(4);
-    seVerschiebeVonPos = CreateSpinEdit("seVerschiebeVonPos", 0, 9999, 0);
+    seVerschiebeVonPos = CreatePositionEdit("seVerschiebeVonPos", 0, 0);
     seVerschiebeVonPos->setParent(group);
-    seVerschiebeBisPos = CreateSpinEdit("seVerschiebeBisPos", 0, 9999, 0);
+    seVerschiebeBisPos = CreatePositionEdit("seVerschiebeBisPos", 0, 0);
     seVerschiebeBisPos->setParent(group);
-    seVerschiebeNachPos = CreateSpinEdit("seVerschiebeNachPos", 1, 9999, 1);
+    seVerschiebeNachPos = CreatePositionEdit("seVerschiebeNachPos", 1, 1);
     seVerschiebeNachPos->setParent(group);
     sbVerschiebePosLoeschen = CreateSpeedButton("sbVerschiebePosLoeschen", group);
     sbVerschiebePosLoeschen->setFixedSize(SmallButtonSize, SmallButtonSize);
