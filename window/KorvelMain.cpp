@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QFocusEvent>
@@ -205,14 +206,13 @@ void TfrmKorvelMain::OpenHelp(const QString& keyword)
         page.truncate(hash);
     }
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe/") + page;
-    if (QFileInfo::exists(file) && OpenLocalPageInBrowser(file, fragment))
+    if (!QFileInfo::exists(file)) {
+        TaskDialog::Show(this, TaskDialog::Refusal(QStringLiteral("Die Hilfeseite fehlt:\r%1").arg(file)));
         return;
-    TaskDialogSetup setup;
-    setup.title = QStringLiteral("Hilfe");
-    setup.heading = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.");
-    setup.text = QStringLiteral("Die Hilfeseite %1 ließ sich nicht im Browser öffnen.").arg(file);
-    setup.icon = TaskDialogIcon::Error;
-    TaskDialog::Show(this, setup);
+    }
+    const ShellResult result = m_launcher({BrowserCommand, PageUrl(QFile::encodeName(file).toStdString(), fragment).toStdString()});
+    if (!result.ok())
+        ShowLaunchError(QStringLiteral("Die Hilfe konnte nicht im Browser geöffnet werden."), result);
 }
 
 void TfrmKorvelMain::actBeendenExecute()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "platform/Shell.h"
 #include "window/KorvelState.h"
 
 #include <QIcon>
@@ -29,7 +30,6 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
-struct ShellResult;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
@@ -127,6 +127,9 @@ public:
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
     void SetPropertiesHandler(PropertiesHandler handler) { m_propertiesHandler = std::move(handler); }
+    // Test seam: how the file manager and the browser are started (detached by default).
+    using Launcher = std::function<ShellResult(const std::vector<std::string>& arguments)>;
+    void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -181,7 +184,7 @@ private:
     QModelIndex TreeIndexOf(const std::string& path) const;
     void MarkCurrentFolderInTree();
     void EnterFolderRow(const std::string& name, OpenBy by);
-    void ShowFileManagerError(const ShellResult& result);
+    void ShowLaunchError(const QString& what, const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
 
     // Panel helpers.
@@ -199,6 +202,7 @@ private:
     std::unique_ptr<MenuStyle> m_menuStyle;
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
+    Launcher m_launcher = StartDetached;
     int m_selectedCount = 0;
     bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_started = false;

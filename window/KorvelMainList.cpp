@@ -430,19 +430,17 @@ void TfrmKorvelMain::sbPfadClick()
 {
     if (!FolderExists(m_state.currentFolder))
         return;
-    const ShellResult result = OpenFolderInFileManager(m_state.currentFolder);
+    const ShellResult result = m_launcher({FileManagerCommand, m_state.currentFolder});
     if (!result.ok())
-        ShowFileManagerError(result);
+        ShowLaunchError(QStringLiteral("Der Dateimanager konnte nicht gestartet werden."), result);
 }
 
-void TfrmKorvelMain::ShowFileManagerError(const ShellResult& result)
+void TfrmKorvelMain::ShowLaunchError(const QString& what, const ShellResult& result)
 {
-    TaskDialogSetup setup = TaskDialog::Refusal(
-        QStringLiteral("Der Dateimanager konnte nicht gestartet werden.\r\rBefehl: %1\rFehlercode: %2 (%3)")
-            .arg(QString::fromUtf8(result.command))
-            .arg(result.errorCode)
-            .arg(QString::fromLocal8Bit(std::strerror(result.errorCode))));
-    TaskDialog::Show(this, setup);
+    TaskDialog::Show(this, TaskDialog::Refusal(QStringLiteral("%1\r\rBefehl: %2\rFehlercode: %3 (%4)")
+                                                   .arg(what, QString::fromUtf8(result.command))
+                                                   .arg(result.errorCode)
+                                                   .arg(QString::fromLocal8Bit(std::strerror(result.errorCode)))));
 }
 
 // ---- Filter and folder toggle ----------------------------------------------------------

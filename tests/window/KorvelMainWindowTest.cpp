@@ -2,13 +2,11 @@
 
 #include "window/ActionBinding.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QToolBar>
 #include <QUrl>
 
@@ -314,12 +312,14 @@ TEST_F(KorvelMainTest, TreeShowsFoldersOnlyAndNoHiddenOnes)
 
 TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
 {
-    // A text browser's setSource slot stands in for the web browser: it takes the URL
-    // and announces it, and no program is started.
-    QTextBrowser browser;
-    QList<QUrl> urls;
-    QObject::connect(&browser, &QTextBrowser::sourceChanged, &browser, [&](const QUrl& url) { urls << url; });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+    std::vector<std::vector<std::string>> started;
+    ShellResult answer;
+    window->SetLauncher([&](const std::vector<std::string>& arguments) {
+        started.push_back(arguments);
+        ShellResult result = answer;
+        result.command = arguments.front();
+        return result;
+    });
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe");
     const QString page = folder + QStringLiteral("/KorvelHilfe.html");
     const bool hadFolder = QDir(folder).exists();
@@ -328,8 +328,10 @@ TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
     if (!hadPage) {
         Action("actHilfe")->trigger();
         ASSERT_EQ(m_messages.size(), 1u) << "a missing page is reported";
+        EXPECT_EQ(m_messages.front().title, QStringLiteral("Achtung"));
         EXPECT_TRUE(m_messages.front().text.contains(page));
-        EXPECT_TRUE(urls.isEmpty());
+        EXPECT_TRUE(started.empty());
+        m_messages.clear();
         QDir().mkpath(folder);
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -342,18 +344,24 @@ TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
     Action("actZuruecknehmen")->setEnabled(true);
     Find<QPushButton>("bbZurueknehmen")->setFocus();
     QTest::keyClick(Find<QPushButton>("bbZurueknehmen"), Qt::Key_F1);  // the button's keyword
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(m_messages.empty());
+
+    answer.errorCode = ENOENT;  // no browser could be started
+    Action("actHilfe")->trigger();
     if (!hadPage)
         QFile::remove(page);
     if (!hadFolder)
         QDir().rmdir(folder);
 
-    ASSERT_GE(urls.size(), 2);
-    EXPECT_EQ(urls.front(), QUrl::fromLocalFile(page));
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        EXPECT_EQ(urls[i].toLocalFile(), page) << i;
-        EXPECT_EQ(urls[i].fragment(), i + 1 == urls.size() ? QStringLiteral("Zuruecknehmen") : QString()) << i;
-    }
+    const std::string url = FileUrl(QFile::encodeName(page).toStdString()).toStdString();
+    ASSERT_EQ(started.size(), 4u);
+    for (std::size_t i = 0; i < started.size(); ++i)
+        EXPECT_EQ(started[i], (std::vector<std::string>{"xdg-open", i == 2 ? url + "#Zuruecknehmen" : url})) << i;
+    ASSERT_EQ(m_messages.size(), 1u) << "a browser that cannot start is reported";
+    EXPECT_EQ(m_messages.front().title, QStringLiteral("Achtung"));
+    EXPECT_EQ(m_messages.front().icon, TaskDialogIcon::Error);
+    EXPECT_TRUE(m_messages.front().text.contains(QStringLiteral("Fehlercode: %1").arg(ENOENT)))
+        << m_messages.front().text.toStdString();
 }
 
 TEST_F(KorvelMainTest, QuitAndEscCloseTheWindow)
