@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <algorithm>
 #include <utility>
 
 namespace korvel {
@@ -213,6 +214,27 @@ void TfrmKorvelMain::OpenHelp(const QString& keyword)
     const ShellResult result = m_launcher({BrowserCommand, PageUrl(QFile::encodeName(file).toStdString(), fragment).toStdString()});
     if (!result.ok())
         ShowLaunchError(QStringLiteral("Die Hilfe konnte nicht im Browser geöffnet werden."), result);
+}
+
+// Linux hides a name that begins with a dot, so a batch that gives files such names makes
+// them vanish from the list; the user learns why, and how to get them back.
+void TfrmKorvelMain::ReportNamesHiddenByDot(const std::vector<std::string>& namesNow)
+{
+    const auto hidden = std::count_if(namesNow.begin(), namesNow.end(),
+                                      [](const std::string& name) { return name.starts_with('.'); });
+    if (hidden == 0)
+        return;
+    TaskDialogSetup setup;
+    setup.title = QStringLiteral("Umbenennen");
+    setup.heading = QStringLiteral("Ausgeblendete Dateien");
+    setup.text = hidden == 1
+        ? QStringLiteral("1 Datei ist jetzt ausgeblendet, weil ihr Name mit einem Punkt beginnt.\r\r"
+                         "„Zurücknehmen“ gibt ihr den alten Namen zurück.")
+        : QStringLiteral("%1 Dateien sind jetzt ausgeblendet, weil ihre Namen mit einem Punkt beginnen.\r\r"
+                         "„Zurücknehmen“ gibt ihnen die alten Namen zurück.")
+              .arg(hidden);
+    setup.icon = TaskDialogIcon::Information;
+    TaskDialog::Show(this, setup);
 }
 
 void TfrmKorvelMain::actBeendenExecute()

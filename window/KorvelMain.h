@@ -196,6 +196,8 @@ private:
     void StartRenameBatch();
     void RefuseRenameInput(const std::string& message);
     void ReportUnmovedFiles(const std::string& message);
+    // After a batch: how many of the names the files now bear are hidden (begin with a dot).
+    void ReportNamesHiddenByDot(const std::vector<std::string>& namesNow);
 
     KorvelState m_state;
     std::vector<QIcon> m_imageListBtn;
