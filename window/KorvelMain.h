@@ -30,6 +30,7 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
+class LastColumnFiller;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
@@ -243,6 +244,7 @@ private:
     QFileSystemModel* m_treeModel = nullptr;
     FileListView* XFiles = nullptr;
     FileListModel* m_listModel = nullptr;
+    LastColumnFiller* m_columnFiller = nullptr;
     QWidget* pnlStatus = nullptr;
     QToolButton* sbtnStatusOrdnerEinAus = nullptr;
     QToolButton* sbtnAlleAuswaehlen = nullptr;

@@ -5,6 +5,7 @@
 #include "window/ButtonImages.h"
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
+#include "window/ListColumns.h"
 #include "window/MenuStyle.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
@@ -43,7 +44,6 @@ constexpr int PathLabelMaxWidth = 605;
 constexpr int FilterEditWidth = 134;
 constexpr int ExtensionEditWidth = 40;
 constexpr int MaximumPosition = 9999;
-constexpr int ColumnWidths[ColumnCount] = {200, 80, 120, 120};
 
 QHBoxLayout* RowLayout(QWidget* parent, int margin = 0)
 {
@@ -282,8 +282,10 @@ QWidget* TfrmKorvelMain::CreateListArea()
     XFiles->setObjectName(QStringLiteral("XFiles"));
     XFiles->setModel(m_listModel);
     XFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    const ColumnWidthList widths = FittedColumnWidths(*XFiles);
     for (int index = 0; index < ColumnCount; ++index)
-        XFiles->header()->resizeSection(index, ColumnWidths[index]);
+        XFiles->header()->resizeSection(index, widths[static_cast<std::size_t>(index)]);
+    m_columnFiller = new LastColumnFiller(XFiles);
 
     column->addWidget(XFiles, 1);
     column->addWidget(CreateStatusBar());

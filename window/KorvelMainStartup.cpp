@@ -7,6 +7,7 @@
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/KorvelInfo.h"
+#include "window/ListColumns.h"
 #include "window/TreeNodeFollower.h"
 
 #include <QAction>
@@ -80,6 +81,17 @@ StoredSettings FirstStartSettings()
     // The primary screen need not start at the desktop's origin on Linux.
     defaults.left += area.left();
     defaults.top += area.top();
+    return defaults;
+}
+
+// Without stored widths the columns fit their contents in the list's font.
+StoredSettings WithFittedColumns(StoredSettings defaults, const QTreeView& list)
+{
+    const ColumnWidthList widths = FittedColumnWidths(list);
+    defaults.spalteName = widths[ColumnName];
+    defaults.spalteGroesse = widths[ColumnSize];
+    defaults.spalteTyp = widths[ColumnType];
+    defaults.spalteAenderungsdatum = widths[ColumnDate];
     return defaults;
 }
 
@@ -175,11 +187,11 @@ void TfrmKorvelMain::KeepStartNodeInView()
 
 void TfrmKorvelMain::ApplyStoredSettings()
 {
-    const StoredSettings stored = ReadStoredSettings(FirstStartSettings());
-    const int widths[ColumnCount] = {stored.spalteName, stored.spalteGroesse, stored.spalteTyp,
-                                     stored.spalteAenderungsdatum};
-    for (int column = 0; column < ColumnCount; ++column)
-        XFiles->header()->resizeSection(column, widths[column]);
+    const StoredSettings stored = ReadStoredSettings(WithFittedColumns(FirstStartSettings(), *XFiles));
+    XFiles->header()->resizeSection(ColumnName, stored.spalteName);
+    XFiles->header()->resizeSection(ColumnSize, stored.spalteGroesse);
+    XFiles->header()->resizeSection(ColumnType, stored.spalteTyp);
+    m_columnFiller->SetOwnWidth(stored.spalteAenderungsdatum);
     m_state.sortColumn = stored.sortSpalte;
     m_state.sortAscending = stored.sortRichtung;
     m_state.showFolders = stored.ordnerAnzeigen;
@@ -325,7 +337,7 @@ void TfrmKorvelMain::WriteSettings()
     values.spalteName = header->sectionSize(ColumnName);
     values.spalteGroesse = header->sectionSize(ColumnSize);
     values.spalteTyp = header->sectionSize(ColumnType);
-    values.spalteAenderungsdatum = header->sectionSize(ColumnDate);
+    values.spalteAenderungsdatum = m_columnFiller->OwnWidth();
     values.sortSpalte = m_state.sortColumn;
     values.sortRichtung = m_state.sortAscending;
     values.ordnerAnzeigen = m_state.showFolders;

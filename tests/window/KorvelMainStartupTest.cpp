@@ -6,6 +6,7 @@
 #include "platform/VersionInfo.h"
 #include "window/ButtonImages.h"
 #include "window/KorvelInfo.h"
+#include "window/ListColumns.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -53,7 +54,7 @@ struct ShownSettings {
     std::optional<QRect> bounds;  // frame position and client size; empty for the first-start default
     Qt::WindowStates state = Qt::WindowNoState;
     int treeWidth = 250;
-    std::vector<int> columns = {200, 80, 120, 120};
+    std::vector<int> columns;  // empty: the widths fitted to the contents
     int sortColumn = 0;
     bool ascending = true;
     bool showFolders = true;
@@ -105,7 +106,12 @@ protected:
         }
         EXPECT_EQ(window->windowState() & ~Qt::WindowActive, expected.state);
         EXPECT_EQ(TreeWidth(), expected.treeWidth);
-        EXPECT_EQ(ColumnWidths(), expected.columns);
+        if (expected.columns.empty()) {
+            const ColumnWidthList fitted = FittedColumnWidths(*List());
+            EXPECT_EQ(ColumnWidths(), std::vector<int>(fitted.begin(), fitted.end()));
+        } else {
+            EXPECT_EQ(ColumnWidths(), expected.columns);
+        }
         EXPECT_EQ(window->State().sortColumn, expected.sortColumn);
         EXPECT_EQ(window->State().sortAscending, expected.ascending);
         std::vector<std::string> captions = FileListModel::PlainCaptions();
@@ -140,13 +146,13 @@ TEST_F(StoredSettingsTest, StoredValuesOrTheirDefaultsShapeTheWindowAtTheFirstSh
          {bounds, Qt::WindowNoState, 300, columns, 2, false, false, 3}},
         {"a size below the minimum is raised to it",
          [&] { StoreAll(QRect(40, 30, 300, 200), 0, 250, {200, 80, 120, 120}, 0, 1, 1, 0); },
-         {QRect(40, 30, 1000, 650)}},
+         {QRect(40, 30, 1000, 650), Qt::WindowNoState, 250, {200, 80, 120, 120}}},
         {"any non-zero value is true",
          [&] { StoreAll(bounds, 0, 250, {200, 80, 120, 120}, 1, 5, 5, 1); },
          {bounds, Qt::WindowNoState, 250, {200, 80, 120, 120}, 1, true, true, 1}},
         {"indexes outside 0 to 3 give their defaults",
          [&] { StoreAll(bounds, 9, 250, {200, 80, 120, 120}, 7, 1, 1, -1); },
-         {bounds}},
+         {bounds, Qt::WindowNoState, 250, {200, 80, 120, 120}}},
         {"a deleted list section resets only its values",
          [&] {
              StoreAll(bounds, 0, 300, columns, 2, 0, 0, 3);
@@ -160,7 +166,7 @@ TEST_F(StoredSettingsTest, StoredValuesOrTheirDefaultsShapeTheWindowAtTheFirstSh
              ASSERT_TRUE(start >= 0 && end > start);
              WriteSettingsFile(text.remove(start, end - start));
          },
-         {bounds, Qt::WindowNoState, 300, {200, 80, 120, 120}, 0, true, true, 3}},
+         {bounds, Qt::WindowNoState, 300, {}, 0, true, true, 3}},
         {"a corrupt file gives the defaults",
          [&] { WriteSettingsFile(QByteArray("\x00\xff[Software\\Tindel\n=\x01Left=x\n", 29)); },
          {}},

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -222,15 +223,61 @@ TEST_F(KorvelMainTest, LayoutHasItsDesignSizes)
     EXPECT_EQ(Find<QWidget>("editFilterMaske")->width(), 134);
     EXPECT_EQ(Find<QWidget>("editDateiendung")->width(), 40);
     EXPECT_LE(Find<QWidget>("lblPfad")->maximumWidth(), 605);
-    const QList<int> columns = {200, 80, 120, 120};
-    for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(List()->header()->sectionSize(column), columns[column]) << column;
 
     window->resize(1300, 800);
     QTest::qWait(1);
     EXPECT_EQ(Find<QWidget>("pnlRechts")->width(), 370) << "the right-hand panel keeps its width";
     EXPECT_EQ(Find<QWidget>("XTree")->width(), 250) << "the list takes the room";
     EXPECT_EQ(Find<QWidget>("pnlRechts")->x(), 1300 - 370);
+}
+
+// The default widths show what the columns usually hold whole, in the list's own font,
+// and the last column takes the room the others leave.
+TEST_F(KorvelMainTest, ColumnsShowTheirUsualContentsWholeAndFillTheList)
+{
+    for (const char* name : {"IMG_20230814_101500.jpg", "Bewerbung.docx", "Clip 0001.mov", "notizen.txt",
+                             "Ausgaben.xlsx", "Sprachmemo.mp3", "Bericht.pdf", "Urlaub.heic"})
+        CreateFileAt(name, QDateTime(QDate(2023, 11, 13), QTime(18, 28, 38)));
+    const std::string big = "Film.mp4";
+    CreateFile(big);
+    ASSERT_EQ(::truncate((Folder() + big).c_str(), 4'000'000'000), 0);  // sparse: no disk space taken
+    CreateFolder("Unterordner");
+    Open();
+    QTreeView* list = List();
+    QHeaderView* header = list->header();
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int icon = list->iconSize().isValid() ? list->iconSize().width()
+                                                : list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    auto expectWhole = [&](const char* when) {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            for (int column = 0; column < 4; ++column) {
+                const QString text = list->model()->index(row, column).data().toString();
+                const int room = header->sectionSize(column) - margin - (column == 0 ? icon + 4 : 0);
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(text), room)
+                    << when << ": \"" << text.toStdString() << "\" is cut in column " << column;
+            }
+        for (int column = 0; column < 4; ++column) {
+            const QString caption = list->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
+                                    QStringLiteral(" ↓");
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(caption), header->sectionSize(column)) << when;
+        }
+    };
+    expectWhole("design size");
+
+    window->resize(1900, 1000);
+    QTest::qWait(1);
+    expectWhole("wide");
+    int sum = 0;
+    for (int column = 0; column < 4; ++column)
+        sum += header->sectionSize(column);
+    EXPECT_EQ(sum, list->viewport()->width()) << "no empty strip right of the columns";
+
+    header->resizeSection(ColumnType, header->sectionSize(ColumnType) + 50);
+    EXPECT_EQ(header->sectionSize(ColumnDate), list->viewport()->width() - header->sectionPosition(ColumnDate))
+        << "a wider column takes its room from the last";
+    window->resize(1000, 650);
+    QTest::qWait(1);
+    expectWhole("narrow again");
 }
 
 TEST_F(KorvelMainTest, GroupPanelsAreWhite)
