@@ -5,6 +5,7 @@
 #include "window/KorvelState.h"
 
 #include <QIcon>
+#include <QMargins>
 #include <QModelIndex>
 #include <QWidget>
 #include <functional>
@@ -34,6 +35,7 @@ class LastColumnFiller;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
+struct StoredSettings;
 class TfrmInfo;
 class TreeLineStyle;
 
@@ -287,6 +289,9 @@ public:
     // The arguments the program was started with, byte for byte; read when the window
     // is first shown.
     void SetCommandLineArguments(std::vector<std::string> arguments);
+    // The minimum size for a screen whose available area is given: the design size, or
+    // less where the screen is smaller.
+    void FitMinimumSizeTo(const QRect& available);
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -309,6 +314,12 @@ private:
     void KeepStartNodeInView();
     void ApplyStoredSettings();
     void ApplyStoredGeometry(int left, int top, int width, int height, int windowState, int splitter);
+    // Screens: the minimum size fits the screen, stored bounds land where they can be reached.
+    QMargins FrameMargins() const;
+    void FitMinimumSizeToScreen();
+    void FollowScreen();
+    QRect ReachableNormalBounds(const QRect& stored) const;
+    StoredSettings FirstStartSettings() const;
     void NoteNormalFramePosition();
     QPoint NormalFramePosition() const;
     void SelectRowsNamed(const std::vector<std::string>& names);

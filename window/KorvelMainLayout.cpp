@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
@@ -500,8 +501,18 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     pnlRechts = new QWidget(this);
     pnlRechts->setObjectName(QStringLiteral("pnlRechts"));
     pnlRechts->setFixedWidth(RightPanelWidth);
-    auto* column = new QVBoxLayout(pnlRechts);
-    column->setContentsMargins(6, 6, 6, 6);
+    // On a short screen (a large scale on a small one) the inputs and the preview scroll;
+    // the buttons at the foot stay in sight.
+    auto* inputs = new QScrollArea(pnlRechts);
+    inputs->setObjectName(QStringLiteral("pnlEingaben"));
+    inputs->setFrameShape(QFrame::NoFrame);
+    inputs->setWidgetResizable(true);
+    inputs->setFocusPolicy(Qt::NoFocus);
+    inputs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(inputs);
+    content->setObjectName(QStringLiteral("pnlEingabenInhalt"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(6, 6, 6, 0);
     column->setSpacing(6);
     column->addWidget(CreateMaskGroup());
     column->addWidget(CreateOriginalNameGroup());
@@ -511,7 +522,14 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     column->addWidget(CreateRangeGroup());
     column->addWidget(CreateMoveGroup());
     column->addWidget(CreatePreviewGroup(), 1);
-    column->addWidget(CreateBottomRow());
+    inputs->setWidget(content);
+
+    auto* panel = new QVBoxLayout(pnlRechts);
+    panel->setContentsMargins(0, 0, 0, 6);
+    panel->setSpacing(6);
+    panel->addWidget(inputs, 1);
+    panel->addWidget(CreateBottomRow());
+    pnlUnten->setContentsMargins(6, 0, 6, 0);
     return pnlRechts;
 }
 

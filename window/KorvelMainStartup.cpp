@@ -34,11 +34,6 @@ namespace {
 // missing.
 const std::string DriveRoot = "/";
 
-// The window's minimum client size at 96 DPI; Qt's high-DPI scaling takes it, like
-// every size of the window, to the screen.
-constexpr int MinimumClientWidth = 1000;
-constexpr int MinimumClientHeight = 650;
-
 enum StoredWindowState : std::int32_t {
     StoredNormal = 0,
     StoredMinimized = 1,
@@ -69,19 +64,6 @@ std::int32_t StoredStateOf(Qt::WindowStates states)
     if (states & Qt::WindowMaximized)
         return StoredMaximized;
     return StoredNormal;
-}
-
-// A first start shows a window of the minimum size centred on the primary screen.
-StoredSettings FirstStartSettings()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, MinimumClientWidth, MinimumClientHeight);
-    StoredSettings defaults =
-        DefaultStoredSettings(area.width(), area.height(), MinimumClientWidth, MinimumClientHeight);
-    // The primary screen need not start at the desktop's origin on Linux.
-    defaults.left += area.left();
-    defaults.top += area.top();
-    return defaults;
 }
 
 // Without stored widths the columns fit their contents in the list's font.
@@ -146,6 +128,7 @@ void TfrmKorvelMain::FormShow()
 
 void TfrmKorvelMain::AfterFirstShowing()
 {
+    FollowScreen();
     // Scrolled before the window was laid out, the tree may not show its node yet.
     XTree->scrollTo(XTree->currentIndex());
     if (const QWindow* handle = windowHandle()) {
@@ -187,6 +170,8 @@ void TfrmKorvelMain::KeepStartNodeInView()
 
 void TfrmKorvelMain::ApplyStoredSettings()
 {
+    // The minimum size first: the defaults of a first start and the bounds depend on it.
+    FitMinimumSizeToScreen();
     const StoredSettings stored = ReadStoredSettings(WithFittedColumns(FirstStartSettings(), *XFiles));
     XFiles->header()->resizeSection(ColumnName, stored.spalteName);
     XFiles->header()->resizeSection(ColumnSize, stored.spalteGroesse);
@@ -208,9 +193,10 @@ void TfrmKorvelMain::ApplyStoredGeometry(int left, int top, int width, int heigh
     // Bounds first and in the normal state, so that they become the normal-state
     // bounds behind a maximized window. The minimum size raises a smaller size. Moved
     // before it is created, the window's position is taken as its frame's.
-    move(left, top);
-    resize(width, height);
-    m_normalFramePosition = QPoint(left, top);
+    const QRect bounds = ReachableNormalBounds(QRect(left, top, width, height));
+    move(bounds.topLeft());
+    resize(bounds.size());
+    m_normalFramePosition = bounds.topLeft();
     setWindowState(Qt::WindowNoState);
     QCoreApplication::processEvents();
     setWindowState(WindowStatesOf(windowState));
