@@ -77,10 +77,10 @@ QFrame* TfrmKorvelMain::CreateGroupPanel(const char* name)
     auto* panel = new QFrame(pnlRechts);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameShape(QFrame::StyledPanel);
+    // The panels stand out in the palette's base colour, white in a light theme; their
+    // labels then take the text colour that belongs to it, also in a dark theme.
     panel->setAutoFillBackground(true);
-    QPalette colors = panel->palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(colors);
+    panel->setBackgroundRole(QPalette::Base);
     return panel;
 }
 

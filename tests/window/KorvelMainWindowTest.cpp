@@ -280,16 +280,6 @@ TEST_F(KorvelMainTest, ColumnsShowTheirUsualContentsWholeAndFillTheList)
     expectWhole("narrow again");
 }
 
-TEST_F(KorvelMainTest, GroupPanelsAreWhite)
-{
-    for (const char* name : {"pnlOriginalname", "pnlNummerierung", "pnlDateidatum", "pnlSuchErsetz", "pnlVonBis",
-                             "pnlVonBisVerschieben"}) {
-        QWidget* panel = Find<QWidget>(name);
-        EXPECT_TRUE(panel->autoFillBackground()) << name;
-        EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::white)) << name;
-    }
-}
-
 TEST_F(KorvelMainTest, KeyboardOrderRunsThroughTheAreasAndThePanel)
 {
     const std::vector<std::string> expected = {
