@@ -21,12 +21,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace korvel {
@@ -500,7 +502,6 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
 {
     pnlRechts = new QWidget(this);
     pnlRechts->setObjectName(QStringLiteral("pnlRechts"));
-    pnlRechts->setFixedWidth(RightPanelWidth);
     // On a short screen (a large scale on a small one) the inputs and the preview scroll;
     // the buttons at the foot stay in sight.
     auto* inputs = new QScrollArea(pnlRechts);
@@ -530,6 +531,10 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     panel->addWidget(inputs, 1);
     panel->addWidget(CreateBottomRow());
     pnlUnten->setContentsMargins(6, 0, 6, 0);
+    // 370 wide in the usual font; a larger font of the desktop widens the panel as far as
+    // its inputs need, room for the scroll bar included, instead of cutting them off.
+    const int needed = content->minimumSizeHint().width() + inputs->verticalScrollBar()->sizeHint().width();
+    pnlRechts->setFixedWidth(std::max(RightPanelWidth, needed));
     return pnlRechts;
 }
 

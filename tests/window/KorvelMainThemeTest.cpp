@@ -108,6 +108,28 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
     }
 }
 
+// A desktop with a larger font: the rename panel grows as far as its inputs need rather
+// than cutting them off at its right edge.
+TEST_F(ThemeTest, LargerDesktopFontWidensTheRenamePanelInsteadOfCuttingIt)
+{
+    const QFont original = QApplication::font();
+    QFont larger = original;
+    larger.setPointSizeF(original.pointSizeF() * 1.4);
+    QApplication::setFont(larger);
+    StartUnder(Themes().front());
+    QWidget* panel = Find<QWidget>("pnlRechts");
+    for (const char* name : {"editDateiendung", "seStartnummer", "cbDatumsFormat", "seErsetzeBisPos",
+                             "sbVerschiebePosLoeschen", "editSuche", "bbBeenden"}) {
+        QWidget* widget = Find<QWidget>(name);
+        const int right = widget->mapTo(panel, QPoint(widget->width(), 0)).x();
+        EXPECT_LE(right, panel->width()) << name;
+        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << name;
+    }
+    EXPECT_GT(panel->width(), 370);
+    window.reset();
+    QApplication::setFont(original);
+}
+
 // Each picture stands out from the window's and the panels' background in either theme,
 // and a disabled one is grey, as disabled controls are.
 TEST_F(ThemeTest, PicturesStayVisibleAndShowWhenTheyAreDisabled)
