@@ -362,7 +362,7 @@ TEST_P(RenameBatchOnDisk, BatchAndUndoGiveEveryNameBack)
     EXPECT_EQ(m_dir.Describe("Neu 2 \xFF\xFE.bin"), "Inhalt von \xFF\xFE.bin");
     EXPECT_EQ(m_dir.Names("Neu 4 Ordner.d"), std::vector<std::string>{"innen"});
 
-    EXPECT_TRUE(UndoBatch(result.journal, access).empty());
+    EXPECT_TRUE(UndoBatch(result.journal, access).unmoved.empty());
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(m_dir.Names("Ordner.d"), std::vector<std::string>{"innen"});
 }
@@ -462,7 +462,7 @@ TEST_P(RenameBatchOnDisk, UndoWhenTheOldNameWasTakenKeepsTheNewName)
     const BatchResult result = CarryOutBatch(check.journal, access);
     ASSERT_TRUE(result.unmoved.empty());
     m_dir.WriteFile("a.txt", "neue Datei");
-    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, access);
+    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, access).unmoved;
     ASSERT_EQ(unmoved.size(), 1u);
     EXPECT_EQ(unmoved[0].nameNow, "neu1.txt");
     EXPECT_EQ(unmoved[0].error, EEXIST);
