@@ -302,11 +302,6 @@ TEST(FolderAccessLinux, StaysWithTheFolderItOpened)
 
 // ---- The rename batch and its undo on the real disk
 
-std::string SystemText(int error)
-{
-    return std::strerror(error);
-}
-
 class RenameBatchOnDisk : public FolderAccessRename {
 protected:
     static constexpr std::string_view Date = "05.03.2024 07:08:09";
@@ -367,26 +362,32 @@ TEST_P(RenameBatchOnDisk, BatchAndUndoGiveEveryNameBack)
     EXPECT_EQ(m_dir.Names("Ordner.d"), std::vector<std::string>{"innen"});
 }
 
-TEST_P(RenameBatchOnDisk, NameTooLongForTheFileSystemKeepsTheOldName)
+// The folder's own limit, 255 bytes on the test disk: a new name of 256 bytes is refused
+// before anything moves; an old name whose "extension" is so long that the temporary
+// name would pass the limit renames all the same, its temporary name cut short.
+TEST_P(RenameBatchOnDisk, NamesAreMeasuredAgainstTheFolderLimit)
 {
-    const std::string longName = std::string(250, 'l') + ".txt";
+    const std::string longExtension = "Dr. " + std::string(228, 'x');
     m_dir.WriteFile("kurz.txt", "k");
-    m_dir.WriteFile(longName, "l");
-    RenameSettings settings;
-    settings.mask = "[$]-neu";
-    const BatchCheck check = Check(settings, {"kurz.txt", longName});
-    ASSERT_TRUE(check.Passed()) << check.message;
+    m_dir.WriteFile(longExtension, "l");
     FolderAccessLinux access = Access();
+    EXPECT_EQ(access.NameMax(), 255u);
+
+    RenameSettings settings;
+    settings.mask = std::string(252, 'n') + "[#]";
+    const BatchCheck refused = Check(settings, {"kurz.txt", longExtension});
+    EXPECT_EQ(refused.failedTest, NameTest::TooLong);
+    EXPECT_EQ(refused.newName, std::string(252, 'n') + "1.txt");
+    EXPECT_EQ(refused.message, NameTooLongMessage(refused.newName, 255));
+
+    settings.mask = "[#]";
+    const BatchCheck check = Check(settings, {"kurz.txt", longExtension});
+    ASSERT_TRUE(check.Passed()) << check.message;
+    EXPECT_LE(check.journal.tempNames[1].size(), 255u);
     const BatchResult result = CarryOutBatch(check.journal, access);
-    ASSERT_EQ(result.unmoved.size(), 1u);
-    EXPECT_EQ(result.unmoved[0].nameBefore, longName);
-    EXPECT_EQ(result.unmoved[0].error, ENAMETOOLONG);
-    EXPECT_EQ(result.unmoved[0].returnError, 0);
-    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"kurz-neu.txt", longName}));
-    EXPECT_EQ(m_dir.Describe(longName), "l");
-    EXPECT_EQ(result.journal.oldNames, std::vector<std::string>{"kurz.txt"});
-    EXPECT_EQ(BatchReportMessage(result.unmoved, SystemText),
-              "1 Datei behielt ihren alten Namen:\r\r" + longName + ": " + std::strerror(ENAMETOOLONG));
+    EXPECT_TRUE(result.unmoved.empty());
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"1.txt", "2. " + std::string(228, 'x')}));
+    EXPECT_EQ(m_dir.Describe("2. " + std::string(228, 'x')), "l");
 }
 
 TEST_P(RenameBatchOnDisk, AnyEntryUnderTheNewNameIsAClash)
