@@ -438,6 +438,16 @@ TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
          [this](const std::string& sub) { CreateFile(sub + "/b.txt", 7); },
          {"a.txt", "b.txt", "c.txt", "n2.txt"},
          "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(EEXIST)},
+        // The undo follows files, not names: another file under the new name is not the
+        // batch's file and keeps its name; the batch's file keeps the one given outside.
+        {"renamed meanwhile and another file put under the new name",
+         [this](const std::string& sub) {
+             const std::string folder = Folder() + sub + "/";
+             ASSERT_EQ(::rename((folder + "n2.txt").c_str(), (folder + "Urlaub.txt").c_str()), 0);
+             CreateFile(sub + "/n2.txt", 5);
+         },
+         {"Urlaub.txt", "a.txt", "c.txt", "n2.txt"},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(ENOENT)},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -463,6 +473,8 @@ TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
         EXPECT_FALSE(UndoEnabled());
     }
     EXPECT_EQ(SizeOf("o1/b.txt"), 7) << "the newcomer is not replaced";
+    EXPECT_EQ(SizeOf("o2/n2.txt"), 5) << "the other file keeps its name";
+    EXPECT_EQ(SizeOf("o2/Urlaub.txt"), 2);
     EXPECT_EQ(SizeOf("o1/n2.txt"), 2) << "the batch's file went back to its new name";
 }
 
