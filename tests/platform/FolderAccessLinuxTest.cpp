@@ -300,6 +300,54 @@ TEST(FolderAccessLinux, StaysWithTheFolderItOpened)
     EXPECT_TRUE(dir.Names("vorher").empty());
 }
 
+// Identities name the entry itself, a link as a link; the folder's own identity is that
+// of its handle and tells it from another folder put at its path.
+TEST(FolderAccessLinux, IdentitiesOfEntriesAndOfTheFolder)
+{
+    TestDir dir;
+    dir.MakeFolder("ordner");
+    dir.WriteFile("ordner/datei", "12345");
+    dir.MakeLink("datei", "ordner/verweis");
+    FolderAccessLinux access(dir.PathOf("ordner"));
+    FileIdentity file;
+    FileIdentity link;
+    ASSERT_EQ(access.IdentityOf("datei", file), 0);
+    ASSERT_EQ(access.IdentityOf("verweis", link), 0);
+    EXPECT_EQ(file.size, 5);
+    EXPECT_EQ(file.type, static_cast<std::uint32_t>(S_IFREG));
+    EXPECT_EQ(link.type, static_cast<std::uint32_t>(S_IFLNK));
+    EXPECT_NE(file.inode, link.inode);
+    FileIdentity none;
+    EXPECT_EQ(access.IdentityOf("fehlt", none), ENOENT);
+    EXPECT_FALSE(none.Known());
+
+    const FileIdentity folder = access.Identity();
+    EXPECT_EQ(folder, IdentityOfPath(dir.PathOf("ordner")));
+    EXPECT_EQ(access.Sync(), 0);
+    EXPECT_EQ(access.NameMax(), 255u);
+    EXPECT_TRUE(access.InodesLast());
+    ASSERT_EQ(rename(dir.PathOf("ordner").c_str(), dir.PathOf("weg").c_str()), 0);
+    dir.MakeFolder("ordner");
+    EXPECT_EQ(access.Identity(), folder);
+    EXPECT_NE(IdentityOfPath(dir.PathOf("ordner")).inode, folder.inode);
+    EXPECT_FALSE(IdentityOfPath(dir.PathOf("fehlt")).Known());
+}
+
+// Only a second name of a file goes: never its last, never a folder.
+TEST(FolderAccessLinux, RemovesOnlyASecondLink)
+{
+    TestDir dir;
+    dir.WriteFile("eins", "Inhalt");
+    dir.MakeFolder("ordner");
+    FolderAccessLinux access(dir.Path());
+    EXPECT_EQ(access.RemoveSecondLink("eins"), EPERM);
+    EXPECT_EQ(access.RemoveSecondLink("ordner"), EPERM);
+    ASSERT_EQ(link(dir.PathOf("eins").c_str(), dir.PathOf("zwei").c_str()), 0);
+    EXPECT_EQ(access.RemoveSecondLink("zwei"), 0);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"eins", "ordner"}));
+    EXPECT_EQ(dir.Describe("eins"), "Inhalt");
+}
+
 // ---- The rename batch and its undo on the real disk
 
 class RenameBatchOnDisk : public FolderAccessRename {
