@@ -1,5 +1,4 @@
-// The recording date of photos through exiv2 (0.27, whose interface still hands objects
-// over in std::auto_ptr).
+// The recording date of photos through exiv2.
 
 #include "platform/MetadataReaders.h"
 
@@ -11,6 +10,9 @@
 #include <iterator>
 #include <mutex>
 #include <vector>
+
+// exiv2 0.27 hands its objects over in std::auto_ptr, which clang flags at every use.
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
 namespace korvel::metadata {
 
