@@ -203,8 +203,12 @@ std::optional<std::tm> ReadPhotoDate(BoundedFile& file)
     if (format == nullptr)
         return std::nullopt;
     if (format->parsedAsOneBlock && file.Size() > FirstPartOfBlock) {
-        if (auto date = ReadDate(file, *format, FirstPartOfBlock))
-            return date;
+        // The first part alone may end inside a directory, which exiv2 takes for damage.
+        try {
+            if (auto date = ReadDate(file, *format, FirstPartOfBlock))
+                return date;
+        } catch (const Exiv2::AnyError&) {
+        }
     }
     return ReadDate(file, *format, file.Size());
 }

@@ -74,6 +74,31 @@ inline std::string TiffBytes()
     return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
+inline std::string LittleEndian(std::uint64_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return text;
+}
+
+// A TIFF whose first directory stands at directoryOffset (as image editors write it,
+// behind the image data, or at 8 as cameras do), pointing to an EXIF directory with the
+// original date 2024:03:05 07:08:09.
+inline std::string TiffWithOriginalDateAt(std::size_t directoryOffset)
+{
+    const auto entry = [](int tag, int type, std::uint64_t count, std::uint64_t value) {
+        return LittleEndian(tag, 2) + LittleEndian(type, 2) + LittleEndian(count, 4) + LittleEndian(value, 4);
+    };
+    const std::size_t exifOffset = directoryOffset + 2 + 12 + 4;
+    const std::size_t dateOffset = exifOffset + 2 + 12 + 4;
+    std::string tiff = "II*" + std::string(1, '\0') + LittleEndian(directoryOffset, 4);
+    tiff.resize(directoryOffset, '\0');
+    tiff += LittleEndian(1, 2) + entry(0x8769, 4, 1, exifOffset) + LittleEndian(0, 4);
+    tiff += LittleEndian(1, 2) + entry(0x9003, 2, 20, dateOffset) + LittleEndian(0, 4);
+    return tiff + "2024:03:05 07:08:09" + std::string(1, '\0');
+}
+
 using ExifFields = std::initializer_list<std::pair<const char*, const char*>>;
 
 // Writes the EXIF fields (key, text) into the image file with exiv2.

@@ -234,6 +234,26 @@ TEST_F(RecordingTimeTest, AVideoHeaderBehindLargeMediaDataIsReachedWithinTheByte
     EXPECT_EQ(Read(path, tiny), "none");
 }
 
+TEST_F(RecordingTimeTest, ATiffIsReadInItsFirstPartFirstAndWholeWhereItsDirectoryLiesFurther)
+{
+    constexpr std::size_t MiB = 1024 * 1024;
+    ReadLimits withinOneAndAHalf;
+    withinOneAndAHalf.maxBytes = 3 * MiB / 2;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ReadLimits limits;
+        const char* expected;
+    } const cases[] = {
+        {"directory first.tif", test::TiffWithOriginalDateAt(8) + std::string(3 * MiB, '\0'), withinOneAndAHalf, Recorded},
+        {"directory behind the image.tif", test::TiffWithOriginalDateAt(2 * MiB), {}, Recorded},
+        {"directory behind the image, within the limit.tif", test::TiffWithOriginalDateAt(2 * MiB), withinOneAndAHalf,
+         "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(Write(c.name, c.bytes), c.limits), c.expected) << c.name;
+}
+
 TEST_F(RecordingTimeTest, ATimeLimitThatHasRunOutGivesNone)
 {
     ReadLimits none;
