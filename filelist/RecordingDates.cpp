@@ -96,6 +96,8 @@ void RecordingDateReader::Request(const std::vector<std::string>& names)
     {
         const std::lock_guard lock(m_lock);
         m_waiting.clear();
+        if (m_visit == 0)
+            return;  // no folder yet
         std::unordered_set<std::string_view> asked;
         for (const std::string& name : names) {
             if (asked.insert(name).second && !m_underWay.contains(name))

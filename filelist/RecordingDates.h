@@ -94,7 +94,8 @@ public:
     // Names still waiting from an earlier request and not among these are no longer
     // read. Each name of the request is delivered exactly once (a name asked for twice
     // too), unless a later request, a cancel or a new visit drops it before its read
-    // began; a name whose read is under way is delivered by that read.
+    // began; a name whose read is under way is delivered by that read. Before the
+    // first folder is set nothing is read.
     void Request(const std::vector<std::string>& names);
 
     // Drops every name still waiting; the reads under way end and are delivered.

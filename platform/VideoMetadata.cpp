@@ -142,33 +142,18 @@ bool MovieBoxIsWhole(BoundedFile& file)
     return false;
 }
 
-bool ReadNumber(std::string_view text, std::size_t at, std::size_t digits, int& value)
-{
-    if (text.size() < at + digits)
-        return false;
-    value = 0;
-    for (std::size_t i = at; i < at + digits; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
-}
-
-// libavformat gives the movie header's time as "yyyy-mm-ddThh:mm:ss.ffffffZ" in UTC.
+// libavformat gives the movie header's time as "yyyy-mm-ddThh:mm:ss.ffffffZ" in UTC,
+// which the EXIF date reader takes as well.
 std::optional<std::int64_t> UtcSecondsOf(std::string_view text)
 {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-    if (!ReadNumber(text, 0, 4, year) || !ReadNumber(text, 5, 2, month) || !ReadNumber(text, 8, 2, day) ||
-        !ReadNumber(text, 11, 2, hour) || !ReadNumber(text, 14, 2, minute) || !ReadNumber(text, 17, 2, second) ||
-        text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+    const std::optional<std::tm> fields = ParseExifDateTime(text);
+    if (!fields || text.size() < 20 || text[4] != '-' || text.back() != 'Z')
         return std::nullopt;
-    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                                           std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok() || hour > 23 || minute > 59 || second > 59)
-        return std::nullopt;
-    const auto days = std::chrono::sys_days{date}.time_since_epoch().count();
-    return std::int64_t{days} * 86400 + hour * 3600 + minute * 60 + second;
+    const std::chrono::year_month_day date{std::chrono::year{fields->tm_year + 1900},
+                                           std::chrono::month{static_cast<unsigned>(fields->tm_mon + 1)},
+                                           std::chrono::day{static_cast<unsigned>(fields->tm_mday)}};
+    const std::int64_t days = std::chrono::sys_days{date}.time_since_epoch().count();
+    return days * 86400 + fields->tm_hour * 3600 + fields->tm_min * 60 + fields->tm_sec;
 }
 
 }  // namespace

@@ -22,19 +22,7 @@ constexpr std::size_t Counts[] = {1000, 10000};
 // their own original date.
 class PhotoFolders {
 public:
-    explicit PhotoFolders(const std::string& parent)
-    {
-        std::string pattern = parent + "/korvel-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr)
-            m_root = pattern;
-    }
-    ~PhotoFolders()
-    {
-        if (!m_root.empty())
-            ::nftw(m_root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-    PhotoFolders(const PhotoFolders&) = delete;
-    PhotoFolders& operator=(const PhotoFolders&) = delete;
+    explicit PhotoFolders(const std::string& parent) : m_generated(parent), m_root(m_generated.Root()) {}
 
     bool Make()
     {
@@ -72,12 +60,6 @@ public:
     }
 
 private:
-    static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-    {
-        ::remove(path);
-        return 0;
-    }
-
     static std::string TimeOfDay(std::size_t i)
     {
         char text[16];
@@ -110,7 +92,8 @@ private:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    std::string m_root;
+    korvel::bench::GeneratedFolders m_generated;  // only its folder, which it removes at the end
+    const std::string m_root;
     std::map<std::size_t, std::vector<std::string>> m_names;
 };
 
