@@ -272,6 +272,16 @@ TEST_F(RecordingDateReaderTest, CancelLetsOnlyTheReadsUnderWayEnd)
     EXPECT_EQ(DeliveredCounts(), (std::map<std::string, int>{{"photo0.jpg", 1}, {"photo1.jpg", 1}}));
 }
 
+TEST_F(RecordingDateReaderTest, NothingIsReadBeforeAFolderIsSet)
+{
+    auto reader = MakeReader();
+    reader->Request({"etc", "passwd"});
+    EXPECT_EQ(reader->Waiting(), 0u);
+    ASSERT_TRUE(reader->WaitUntilIdle(30s));
+    EXPECT_EQ(AllReads(), 0);
+    EXPECT_TRUE(Delivered().empty());
+}
+
 TEST_F(RecordingDateReaderTest, ResultsOfTheFolderLeftAreNotDelivered)
 {
     m_folder.MakeFolder("left");
