@@ -179,17 +179,22 @@ int FolderAccessLinux::CheckThenRename(const std::string& from, const std::strin
     return 0;
 }
 
-int FolderAccessLinux::IdentityOf(const std::string& name, FileIdentity& identity)
+int FolderAccessLinux::StatusOf(const std::string& name, struct stat& status) const
 {
     if (m_folder < 0)
         return m_openError;
     if (!IsEntryName(name))
         return EINVAL;
+    return fstatat(m_folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int FolderAccessLinux::IdentityOf(const std::string& name, FileIdentity& identity)
+{
     struct stat status {};
-    if (fstatat(m_folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    identity = IdentityFrom(status);
-    return 0;
+    const int error = StatusOf(name, status);
+    if (error == 0)
+        identity = IdentityFrom(status);
+    return error;
 }
 
 FileIdentity FolderAccessLinux::Identity()
@@ -234,13 +239,9 @@ bool FolderAccessLinux::InodesLast()
 
 int FolderAccessLinux::RemoveSecondLink(const std::string& name)
 {
-    if (m_folder < 0)
-        return m_openError;
-    if (!IsEntryName(name))
-        return EINVAL;
     struct stat status {};
-    if (fstatat(m_folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
+    if (const int error = StatusOf(name, status); error != 0)
+        return error;
     if (S_ISDIR(status.st_mode) || status.st_nlink < 2)
         return EPERM;
     return unlinkat(m_folder, name.c_str(), 0) == 0 ? 0 : errno;

@@ -3,6 +3,7 @@
 #include "engine/RenameBatch.h"
 
 #include <memory>
+#include <sys/stat.h>
 #include <string>
 
 namespace korvel {
@@ -54,6 +55,8 @@ public:
     int RemoveSecondLink(const std::string& name) override;
 
 private:
+    // fstatat of an entry without following a link; 0 or an errno value.
+    int StatusOf(const std::string& name, struct stat& status) const;
     int RenameWithoutNoReplace(const std::string& from, const std::string& to);
     int RenameByLink(const std::string& from, const std::string& to);
     int RenameOntoPlaceholder(const std::string& from, const std::string& to);

@@ -164,4 +164,21 @@ private:
     int m_nextIdentity = 1;
 };
 
+// Files "alt0", "alt1", ... added to the folder, and the journal of a batch that names
+// them "neu0", "neu1", ... through temporary names; ids receives their identities.
+inline UndoJournal AddBatch(FakeFolder& folder, int count, std::vector<int>& ids)
+{
+    UndoJournal journal;
+    for (int i = 0; i < count; ++i) {
+        const std::string index = std::to_string(i);
+        ids.push_back(folder.Add("alt" + index));
+        journal.oldNames.push_back("alt" + index);
+        journal.tempNames.push_back("y1q2x3v4z5u6j7w" + index);
+        journal.newNames.push_back("neu" + index);
+        journal.identities.push_back(folder.IdentityFor(ids.back()));
+    }
+    journal.folder = folder.Identity();
+    return journal;
+}
+
 }  // namespace korvel::test

@@ -54,16 +54,8 @@ struct CutShort {
     {
         journal.kind = kind;
         journal.folderPath = "/home/u/Fotos/";
-        UndoJournal& files = journal.files;
-        for (int i = 0; i < 4; ++i) {
-            const std::string index = std::to_string(i);
-            ids.push_back(folder.Add("alt" + index));
-            files.oldNames.push_back("alt" + index);
-            files.tempNames.push_back("y1q2x3v4z5u6j7w" + index);
-            files.newNames.push_back("neu" + index);
-            files.identities.push_back(folder.IdentityFor(ids.back()));
-        }
-        files.folder = folder.Identity();
+        journal.files = test::AddBatch(folder, 4, ids);
+        const UndoJournal& files = journal.files;
         if (kind == RunKind::Undo)
             CarryOutBatch(files, folder);
         RenameRun run(files, kind == RunKind::Batch ? RunDirection::ToNewNames : RunDirection::ToOldNames, folder);

@@ -20,18 +20,7 @@ struct RunFixture {
     std::vector<int> ids;
     UndoJournal journal;
 
-    RunFixture()
-    {
-        for (int i = 0; i < 5; ++i) {
-            const std::string index = std::to_string(i);
-            ids.push_back(folder.Add("alt" + index));
-            journal.oldNames.push_back("alt" + index);
-            journal.tempNames.push_back("y1q2x3v4z5u6j7w" + index);
-            journal.newNames.push_back("neu" + index);
-            journal.identities.push_back(folder.IdentityFor(ids.back()));
-        }
-        journal.folder = folder.Identity();
-    }
+    RunFixture() : journal(test::AddBatch(folder, 5, ids)) {}
 
     std::vector<std::string> NamesNow() const
     {
