@@ -294,6 +294,11 @@ BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
 {
     RenameRun run(accepted, RunDirection::ToNewNames, folder);
     run.RunToEnd();
+    return BatchResultOf(accepted, run);
+}
+
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+{
     BatchResult result;
     const std::vector<std::size_t> arrived = run.Arrived();
     const bool withIdentities = accepted.identities.size() == accepted.Size();
