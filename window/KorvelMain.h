@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QModelIndex>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +14,6 @@
 
 class QAction;
 class QComboBox;
-class QFileSystemModel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -29,6 +29,7 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
+class FolderTreeModel;
 struct ShellResult;
 class MenuStyle;
 class PreviewView;
@@ -116,6 +117,8 @@ public:
 
     // The window's commands and the idle-time enable rules.
     void ActionListUpdate();
+    // The rules of the commands that act on the list's rows.
+    void UpdateListCommands();
     void actUmbenennenExecute();
     void actZuruecknehmenExecute();
     void actProgramminfoExecute();
@@ -175,6 +178,7 @@ private:
     void OnTreeCurrentChanged();
     QModelIndex TreeIndexOf(const std::string& path) const;
     void MarkCurrentFolderInTree();
+    void ReadTreeNodeOfFolderShownAgain();
     void EnterFolderRow(const std::string& name, OpenBy by);
     void ShowFileManagerError(const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
@@ -197,6 +201,8 @@ private:
     int m_selectedCount = 0;
     bool m_started = false;
     bool m_treeRowsRemoving = false;
+    std::uint64_t m_fillGeneration = 0;  // counts the fills begun
+    int m_fillsWaiting = 0;              // fills waiting for their worker
 
     // Actions.
     QAction* actUmbenennen = nullptr;
@@ -228,7 +234,7 @@ private:
     // Tree, list and status bar.
     QSplitter* Splitter = nullptr;
     QTreeView* XTree = nullptr;
-    QFileSystemModel* m_treeModel = nullptr;
+    FolderTreeModel* m_treeModel = nullptr;
     FileListView* XFiles = nullptr;
     FileListModel* m_listModel = nullptr;
     QWidget* pnlStatus = nullptr;

@@ -2,7 +2,6 @@
 
 #include "filelist/FileList.h"
 
-#include <QFileSystemModel>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
@@ -545,8 +544,7 @@ TEST_F(KorvelMainRenameTest, TreeShowsRenamedSubFoldersUnderTheirNewNames)
 {
     ShowFolder("baum", {"a.txt"}, {"alt1", "alt2"});
     auto* tree = Find<QTreeView>("XTree");
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-    ASSERT_NE(model, nullptr);
+    const QAbstractItemModel* model = tree->model();
     const auto childNames = [&] {
         std::vector<std::string> names;
         const QModelIndex node = tree->currentIndex();
