@@ -27,8 +27,9 @@ bool IsHidden(std::string_view name)
 
 // The order of sibling folders: alphabetical, letter case ignored and runs of digits
 // compared as numbers ("Ordner 9" before "Ordner 10"); names the collator counts equal
-// stand in byte order, so every name has one place. One per thread: a collator is not
-// to be shared between threads.
+// stand in byte order, so every name has one place. In the language of the default
+// locale, at the time it is made. One per thread: a collator is not to be shared
+// between threads.
 class FolderNameOrder {
 public:
     FolderNameOrder()
@@ -64,12 +65,6 @@ public:
 private:
     QCollator m_collator;
 };
-
-const FolderNameOrder& WindowThreadOrder()
-{
-    static const FolderNameOrder order;
-    return order;
-}
 
 // The components of an absolute path with "." and ".." taken away; nothing for a
 // relative path.
@@ -288,7 +283,7 @@ FolderTreeModel::Node* FolderTreeModel::ChildNamed(Node* node, const std::string
     for (const auto& child : children)
         if (child->name == name)
             return child.get();
-    const FolderNameOrder& order = WindowThreadOrder();
+    const FolderNameOrder order;
     const auto place = std::partition_point(children.begin(), children.end(), [&](const std::unique_ptr<Node>& child) {
         return order.Before(child->name, name);
     });

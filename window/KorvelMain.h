@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "filelist/FileList.h"
 #include "window/KorvelState.h"
 
 #include <QIcon>
@@ -129,6 +130,10 @@ public:
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
     void SetPropertiesHandler(PropertiesHandler handler) { m_propertiesHandler = std::move(handler); }
+    // What the list's fill reads a folder with; it runs off the window's thread.
+    using FolderReader = std::function<std::vector<FileEntry>(const std::string& folder,
+                                                              const std::string& filterText, bool withFolders)>;
+    void SetFolderReader(FolderReader reader) { m_folderReader = std::move(reader); }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -198,6 +203,7 @@ private:
     std::unique_ptr<MenuStyle> m_menuStyle;
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
+    FolderReader m_folderReader;
     int m_selectedCount = 0;
     bool m_started = false;
     bool m_treeRowsRemoving = false;

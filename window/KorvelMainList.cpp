@@ -121,12 +121,13 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
         return;
     ++m_fillsWaiting;
     std::vector<FileEntry> rows =
-        WorkOffWindowThread([folder = m_state.currentFolder, filter = filterText, withFolders,
+        WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText, withFolders,
                              column = EffectiveSortColumn(m_state.sortColumn), ascending = m_state.sortAscending,
                              oldRows = std::move(oldRows)]() mutable {
             const std::lock_guard<std::mutex> one(FillWork());
             std::vector<FileEntry>().swap(oldRows);
-            std::vector<FileEntry> read = ReadFolder(folder, filter, withFolders);
+            std::vector<FileEntry> read =
+                reader ? reader(folder, filter, withFolders) : ReadFolder(folder, filter, withFolders);
             korvel::SortRows(read, column, ascending);
             return read;
         });
