@@ -59,6 +59,12 @@ public:
     int SelectedCount() const { return m_selectedCount; }
     // The selected rows in list order, as the preview and the rename batch number them.
     std::vector<NameAndDate> SelectedRows() const;
+    // The same rows one at a time, without a list of them.
+    struct SelectedRowWalk {
+        std::size_t count = 0;
+        NextSelectedRow next;
+    };
+    SelectedRowWalk WalkSelectedRows() const;
     std::vector<int> SelectedRowIndexes() const;
     const FileListModel& ListModel() const { return *m_listModel; }
 

@@ -247,6 +247,25 @@ std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
     return selected;
 }
 
+TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows() const
+{
+    auto runs = std::make_shared<std::vector<RowRun>>(SelectedRuns(XFiles->selectionModel()->selection()));
+    const int rowCount = RowCount();
+    std::erase_if(*runs, [rowCount](RowRun run) { return run.first >= rowCount; });
+    SelectedRowWalk walk;
+    for (RowRun& run : *runs) {
+        run.last = std::min(run.last, rowCount - 1);
+        walk.count += static_cast<std::size_t>(run.last - run.first + 1);
+    }
+    walk.next = [this, runs, run = std::size_t{0}, row = runs->empty() ? 0 : runs->front().first]() mutable {
+        while (row > (*runs)[run].last)
+            row = (*runs)[++run].first;
+        const FileEntry& entry = m_listModel->Row(row++);
+        return NameAndDate{entry.name, entry.dateText};
+    };
+    return walk;
+}
+
 void TfrmKorvelMain::OnSelectionChanged()
 {
     m_selectedCount = CountSelectedRows();

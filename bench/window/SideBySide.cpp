@@ -549,7 +549,7 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
     mask->setFocus();
     mask->end(false);
     QCoreApplication::processEvents();
-    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).Lines().size() != count)
+    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).LineCount() != count)
         throw std::runtime_error("the window does not show every row in its preview");
     return window;
 }
@@ -559,7 +559,7 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
 class Keystrokes {
 public:
     explicit Keystrokes(korvel::TfrmKorvelMain& window)
-        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Lines().front())
+        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Line(0))
     {
     }
 
@@ -573,7 +573,7 @@ public:
         QCoreApplication::processEvents();
         const double milliseconds = MillisecondsSince(start);
         // After a letter the first new name differs from the one before, after Backspace it is back.
-        if ((PreviewOf(m_window).Lines().front() != m_firstLineBefore) != m_letter)
+        if ((PreviewOf(m_window).Line(0) != m_firstLineBefore) != m_letter)
             throw std::runtime_error("the preview does not follow the keystrokes");
         m_letter = !m_letter;
         return milliseconds;
