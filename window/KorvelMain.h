@@ -201,7 +201,11 @@ private:
     // Rename batch and undo.
     bool ConfirmRenameBatch();
     void StartRenameBatch();
+    void EndRenameBatchUnchanged(const std::string& message);
     void RefuseRenameInput(const std::string& message);
+    // Sets right what a batch or an undo cut short by a crash has left behind; runs
+    // before the window first reads a folder.
+    void RecoverInterruptedRuns();
     void ReportUnmovedFiles(const std::string& message);
 
     KorvelState m_state;

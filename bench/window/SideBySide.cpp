@@ -19,6 +19,7 @@
 #include "platform/CaseFolding.h"
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
+#include "platform/RunJournalFiles.h"
 #include "window/KorvelMain.h"
 #include "window/PreviewView.h"
 #include "window/WindowBenchSupport.h"
@@ -193,6 +194,9 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a folder under " + parent + ": " + std::strerror(errno));
         m_root = pattern;
+        // The journals of the measured batches go beside the folders, on the same disk,
+        // and never among the user's own.
+        ::setenv("XDG_STATE_HOME", (m_root + "/state").c_str(), 1);
     }
     ~GeneratedFolders() { ::nftw(m_root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
     GeneratedFolders(const GeneratedFolders&) = delete;
@@ -404,36 +408,49 @@ void RenameOrThrow(int dir, const std::string& from, const std::string& to)
         throw std::runtime_error("floor: cannot rename " + from + " to " + to + ": " + std::strerror(errno));
 }
 
+// A rename that is to survive a power cut needs its folder synced; the floor syncs once
+// after each of the two steps, as the batch must.
+void SyncOrThrow(int dir)
+{
+    if (::fsync(dir) != 0)
+        throw std::runtime_error(std::string("floor: cannot sync: ") + std::strerror(errno));
+}
+
 // The rename batch's floor: one clash test per new name, the two steps through the
-// temporary names, and the listing that shows the result.
+// temporary names with a sync of the folder after each, and the listing that shows the
+// result.
 double FloorBatch(const std::string& folder, const korvel::UndoJournal& journal)
 {
     const auto start = Clock::now();
     {
-        DirectoryFd dir(folder, O_PATH);
+        DirectoryFd dir(folder);
         struct stat info {};
         for (const std::string& name : journal.newNames)
             if (::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
                 throw std::runtime_error("floor: " + name + " exists");
         for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.oldNames[i], journal.tempNames[i]);
+        SyncOrThrow(dir.get());
         for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.tempNames[i], journal.newNames[i]);
+        SyncOrThrow(dir.get());
     }
     korvel::bench::ListWithStat(folder);
     return MillisecondsSince(start);
 }
 
-// The undo's floor: the same two steps back, and the listing.
+// The undo's floor: the same two steps back with their syncs, and the listing.
 double FloorUndo(const std::string& folder, const korvel::UndoJournal& journal)
 {
     const auto start = Clock::now();
     {
-        DirectoryFd dir(folder, O_PATH);
+        DirectoryFd dir(folder);
         for (std::size_t i = 0; i < journal.newNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.newNames[i], journal.tempNames[i]);
+        SyncOrThrow(dir.get());
         for (std::size_t i = 0; i < journal.newNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.tempNames[i], journal.oldNames[i]);
+        SyncOrThrow(dir.get());
     }
     korvel::bench::ListWithStat(folder);
     return MillisecondsSince(start);
@@ -488,11 +505,19 @@ const korvel::DayClock& ProgramClock()
     return clock;
 }
 
-// The batch as the rename command runs it, from the selected rows to the refilled list.
+// The batch as the rename command runs it, from the selected rows to the refilled list:
+// the check, the journal written and synced, the two steps with their syncs, the journal
+// removed.
 struct KorvelBatch {
     korvel::UndoJournal journal;  // for the undo
     double milliseconds = 0;
 };
+
+void WriteJournalOrThrow(korvel::JournalFileLinux& file, const korvel::RunJournal& journal)
+{
+    if (const int error = file.Write(journal); error != 0)
+        throw std::runtime_error("cannot write the journal: " + std::string(std::strerror(error)));
+}
 
 KorvelBatch RunKorvelBatch(const std::string& folder, const std::vector<FileEntry>& listed)
 {
@@ -503,7 +528,11 @@ KorvelBatch RunKorvelBatch(const std::string& folder, const std::vector<FileEntr
         korvel::CheckBatch(BatchSettings(), selected, access, korvel::FoldCaseFull, ProgramClock());
     if (!check.Passed())
         throw std::runtime_error("the batch check failed: " + check.message);
+    korvel::JournalFileLinux journalFile;
+    WriteJournalOrThrow(journalFile, {korvel::RunKind::Batch, folder, check.journal});
     korvel::BatchResult result = korvel::CarryOutBatch(check.journal, access);
+    if (result.syncError != 0 || journalFile.Remove() != 0)
+        throw std::runtime_error("the batch could not sync or remove its journal");
     const std::vector<FileEntry> refilled = ReadRows(folder);
     KorvelBatch batch{std::move(result.journal), MillisecondsSince(start)};
     if (!result.unmoved.empty() || refilled.size() != listed.size())
@@ -515,10 +544,14 @@ double RunKorvelUndo(const std::string& folder, const korvel::UndoJournal& journ
 {
     const auto start = Clock::now();
     korvel::FolderAccessLinux access(folder);
-    const std::vector<korvel::UnmovedFile> unmoved = korvel::UndoBatch(journal, access);
+    korvel::JournalFileLinux journalFile;
+    WriteJournalOrThrow(journalFile, {korvel::RunKind::Undo, folder, journal});
+    const korvel::UndoResult result = korvel::UndoBatch(journal, access);
+    if (result.syncError != 0 || journalFile.Remove() != 0)
+        throw std::runtime_error("the undo could not sync or remove its journal");
     const std::vector<FileEntry> refilled = ReadRows(folder);
     const double milliseconds = MillisecondsSince(start);
-    if (!unmoved.empty() || refilled.size() != count)
+    if (!result.unmoved.empty() || refilled.size() != count)
         throw std::runtime_error("the undo left files unmoved");
     return milliseconds;
 }
@@ -940,8 +973,9 @@ private:
         TableRow batchRow = MakeRow("rename batch", count, Median(batchTimes[0]), Median(batchTimes[1]));
         TableRow undoRow = MakeRow("undo", count, Median(undoTimes[0]), Median(undoTimes[1]));
         if (count >= 10000) {
-            SetRatioTarget(batchRow, 1.3);
-            SetRatioTarget(undoRow, 1.3);
+            const double limit = count >= 100000 ? 1.3 : 1.2;
+            SetRatioTarget(batchRow, limit);
+            SetRatioTarget(undoRow, limit);
         }
         m_rows.push_back(batchRow);
         m_rows.push_back(undoRow);

@@ -17,6 +17,10 @@ int main(int argc, char** argv)
     // fresh file per run keeps the tests from seeing what an earlier run left.
     QTemporaryDir settingsFolder;
     korvel::SetUserSettingsFilePath(settingsFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
+    // Every window looks for the journals of runs cut short when it is first shown; the
+    // user's own must never be among them.
+    QTemporaryDir stateFolder;
+    qputenv("XDG_STATE_HOME", stateFolder.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,8 +13,7 @@ namespace {
 // beside the executable.
 QString HelpPage()
 {
-    const std::filesystem::path page =
-        std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "Hilfe" / "KorvelHilfe.html";
+    const std::filesystem::path page = std::filesystem::path(KORVEL_SOURCE_DIR) / "Hilfe" / "KorvelHilfe.html";
     QFile file(QString::fromStdString(page.string()));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << page;
     return QString::fromUtf8(file.readAll());
