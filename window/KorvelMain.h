@@ -1,11 +1,13 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "filelist/FileList.h"
 #include "window/KorvelState.h"
 
 #include <QIcon>
 #include <QModelIndex>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,6 @@
 
 class QAction;
 class QComboBox;
-class QFileSystemModel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,7 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
+class FolderTreeModel;
 struct ShellResult;
 class MenuStyle;
 class PreviewView;
@@ -57,6 +59,12 @@ public:
     int SelectedCount() const { return m_selectedCount; }
     // The selected rows in list order, as the preview and the rename batch number them.
     std::vector<NameAndDate> SelectedRows() const;
+    // The same rows one at a time, without a list of them.
+    struct SelectedRowWalk {
+        std::size_t count = 0;
+        NextSelectedRow next;
+    };
+    SelectedRowWalk WalkSelectedRows() const;
     std::vector<int> SelectedRowIndexes() const;
     const FileListModel& ListModel() const { return *m_listModel; }
 
@@ -116,6 +124,8 @@ public:
 
     // The window's commands and the idle-time enable rules.
     void ActionListUpdate();
+    // The rules of the commands that act on the list's rows.
+    void UpdateListCommands();
     void actUmbenennenExecute();
     void actZuruecknehmenExecute();
     void actProgramminfoExecute();
@@ -126,6 +136,10 @@ public:
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
     void SetPropertiesHandler(PropertiesHandler handler) { m_propertiesHandler = std::move(handler); }
+    // What the list's fill reads a folder with; it runs off the window's thread.
+    using FolderReader = std::function<std::vector<FileEntry>(const std::string& folder,
+                                                              const std::string& filterText, bool withFolders)>;
+    void SetFolderReader(FolderReader reader) { m_folderReader = std::move(reader); }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -175,6 +189,7 @@ private:
     void OnTreeCurrentChanged();
     QModelIndex TreeIndexOf(const std::string& path) const;
     void MarkCurrentFolderInTree();
+    void ReadTreeNodeOfFolderShownAgain();
     void EnterFolderRow(const std::string& name, OpenBy by);
     void ShowFileManagerError(const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
@@ -198,9 +213,12 @@ private:
     std::unique_ptr<MenuStyle> m_menuStyle;
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
+    FolderReader m_folderReader;
     int m_selectedCount = 0;
     bool m_started = false;
     bool m_treeRowsRemoving = false;
+    std::uint64_t m_fillGeneration = 0;  // counts the fills begun
+    int m_fillsWaiting = 0;              // fills waiting for their worker
 
     // Actions.
     QAction* actUmbenennen = nullptr;
@@ -232,7 +250,7 @@ private:
     // Tree, list and status bar.
     QSplitter* Splitter = nullptr;
     QTreeView* XTree = nullptr;
-    QFileSystemModel* m_treeModel = nullptr;
+    FolderTreeModel* m_treeModel = nullptr;
     FileListView* XFiles = nullptr;
     FileListModel* m_listModel = nullptr;
     QWidget* pnlStatus = nullptr;

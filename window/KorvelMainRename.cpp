@@ -5,12 +5,12 @@
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
 #include "platform/RunJournalFiles.h"
+#include "window/FolderTreeModel.h"
 #include "window/MessageText.h"
 #include "window/PreviewView.h"
 #include "window/TaskDialog.h"
 
 #include <QAction>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QTreeView>
@@ -21,19 +21,14 @@ namespace korvel {
 
 namespace {
 
-// The tree's model reads a folder once and, not watching the disk, keeps what it read.
-// Leaving a root path marks the old root as unread, so setting the root path to the
-// folder and back makes the tree read the folder again when its node opens (the drive
-// root is left for the empty root path).
+// The tree's model does not watch the disk; it reads the folder again, so that its
+// sub-folders stand in it as the batch left them.
 void ReadTreeFolderAgain(QTreeView* tree, const QModelIndex& node)
 {
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto* model = qobject_cast<FolderTreeModel*>(tree->model());
     if (model == nullptr || !node.isValid())
         return;
-    const QString root = model->rootPath();
-    const QString folder = model->filePath(node);
-    model->setRootPath(folder == root ? QString() : folder);
-    model->setRootPath(root);
+    model->ReadAgain(node);
 }
 
 // Renamed sub-folders pass through temporary names. With the node of the folder shown

@@ -4,7 +4,11 @@
 // runs and the floor's alternate, each going first every other time, so load from
 // elsewhere on the machine hits both alike.
 //
-//   korvel_bench_SideBySide [parent folder] [--quick] [--only=read|sort|preview|rename|memory]
+//   korvel_bench_SideBySide [parent folder] [--quick] [--million]
+//                           [--only=read|sort|preview|fill|tree|rename|memory]
+//
+// --million adds a folder of 1,000,000 entries to the 1,000, 10,000 and 100,000 (it takes
+// a while to make and to measure: fewer runs are taken at that size).
 //
 // The folders are made under the parent (/var/tmp by default, which lies on the disk,
 // unlike /tmp on many systems) and removed at the end, on failure and on Ctrl+C.
@@ -20,10 +24,15 @@
 #include "window/PreviewView.h"
 #include "window/WindowBenchSupport.h"
 
+#include "window/FolderTreeModel.h"
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
@@ -446,6 +456,22 @@ double FloorUndo(const std::string& folder, const korvel::UndoJournal& journal)
     return MillisecondsSince(start);
 }
 
+// The folder tree's floor: one plain readdir of the folder, nothing examined.
+double FloorReaddir(const std::string& folder)
+{
+    const auto start = Clock::now();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        throw std::runtime_error("cannot list " + folder);
+    std::size_t entries = 0;
+    while (const dirent* entry = ::readdir(dir))
+        entries += entry->d_name[0] != '\0';
+    ::closedir(dir);
+    if (entries == 0)
+        throw std::runtime_error("floor: nothing in " + folder);
+    return MillisecondsSince(start);
+}
+
 // ---- Korvel's side ----------------------------------------------------------------------
 
 std::vector<FileEntry> ReadRows(const std::string& folder)
@@ -548,17 +574,15 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
     auto window = std::make_unique<korvel::TfrmKorvelMain>();
     window->show();
     QCoreApplication::processEvents();
-    const korvel::bench::TreeReadWaiter treeRead(*window, folder);
     if (!window->SetTreePath(folder))
         throw std::runtime_error("the window cannot show " + folder);
-    treeRead.Wait();
     QLineEdit* mask = MaskOf(*window);
     mask->setText(QStringLiteral("[$] - Nr. [#]"));
     window->actAlleAuswaehlenExecute();
     mask->setFocus();
     mask->end(false);
     QCoreApplication::processEvents();
-    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).Lines().size() != count)
+    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).LineCount() != count)
         throw std::runtime_error("the window does not show every row in its preview");
     return window;
 }
@@ -568,7 +592,7 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
 class Keystrokes {
 public:
     explicit Keystrokes(korvel::TfrmKorvelMain& window)
-        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Lines().front())
+        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Line(0))
     {
     }
 
@@ -582,7 +606,7 @@ public:
         QCoreApplication::processEvents();
         const double milliseconds = MillisecondsSince(start);
         // After a letter the first new name differs from the one before, after Backspace it is back.
-        if ((PreviewOf(m_window).Lines().front() != m_firstLineBefore) != m_letter)
+        if ((PreviewOf(m_window).Line(0) != m_firstLineBefore) != m_letter)
             throw std::runtime_error("the preview does not follow the keystrokes");
         m_letter = !m_letter;
         return milliseconds;
@@ -594,6 +618,103 @@ private:
     std::string m_firstLineBefore;
     bool m_letter = true;
 };
+
+// Runs the window's event loop for a while, so it lays out and draws what changed.
+void LetTheWindowSettle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The longest time the window's event loop goes without running a timer that asks to
+// run every millisecond, from the start of an action until the window has drawn its
+// result: the longest the window stands still for the user.
+double LongestBlockDuring(const std::function<void()>& action)
+{
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    auto last = Clock::now();
+    double longest = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    ticker.start();
+    last = Clock::now();
+    action();
+    longest = std::max(longest, MillisecondsSince(last));
+    last = Clock::now();
+    LetTheWindowSettle(300);
+    return longest;
+}
+
+// The window on an empty folder, with the big folder's node read in the tree once, as
+// after the user has opened it: every fill of the big folder then reads the node again
+// beside the list, as the program does.
+class FillWindow {
+public:
+    FillWindow(const std::string& empty, const std::string& folder)
+        : m_window(std::make_unique<korvel::TfrmKorvelMain>()), m_empty(empty), m_folder(folder)
+    {
+        m_window->show();
+        LetTheWindowSettle(100);
+        auto* tree = m_window->findChild<QTreeView*>(QStringLiteral("XTree"));
+        auto* model = m_window->findChild<korvel::FolderTreeModel*>();
+        const QModelIndex node = model->IndexOf(folder);
+        QEventLoop loop;
+        QObject::connect(model, &korvel::FolderTreeModel::folderRead, &loop, [&](const QModelIndex& read) {
+            if (read == node)
+                loop.quit();
+        });
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        tree->expand(node);
+        loop.exec();
+        tree->collapse(node);
+        Point(m_empty);
+    }
+
+    // The longest block while the tree's choice of the big folder fills the list.
+    double Fill(std::size_t count)
+    {
+        const double longest = LongestBlockDuring([&] { Point(m_folder); });
+        if (m_window->RowCount() != static_cast<int>(count))
+            throw std::runtime_error("the fill gave " + std::to_string(m_window->RowCount()) + " rows");
+        Point(m_empty);
+        return longest;
+    }
+
+private:
+    void Point(const std::string& folder)
+    {
+        if (!m_window->SetTreePath(folder))
+            throw std::runtime_error("the window cannot show " + folder);
+        LetTheWindowSettle(50);
+    }
+
+    std::unique_ptr<korvel::TfrmKorvelMain> m_window;
+    std::string m_empty;
+    std::string m_folder;
+};
+
+// From the request to read a node until its sub-folders stand in the tree's model.
+double ReadTreeNode(const std::string& folder)
+{
+    korvel::FolderTreeModel model;
+    const QModelIndex node = model.IndexOf(folder);
+    QEventLoop loop;
+    QObject::connect(&model, &korvel::FolderTreeModel::folderRead, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    const auto start = Clock::now();
+    model.fetchMore(node);
+    loop.exec();
+    const double milliseconds = MillisecondsSince(start);
+    if (model.rowCount(node) == 0)
+        throw std::runtime_error("the tree read no folder of " + folder);
+    return milliseconds;
+}
 
 // ---- Memory, in a fresh process of its own ----------------------------------------------
 
@@ -622,7 +743,7 @@ double MeasureMemoryInChild(const std::string& folder, std::size_t count)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QString::fromLatin1(MemoryChildOption), QString::fromStdString(folder), QString::number(count)});
-    if (!child.waitForFinished(300'000) || child.exitCode() != 0)
+    if (!child.waitForFinished(900'000) || child.exitCode() != 0)
         throw std::runtime_error("the memory child failed");
     const QByteArray output = child.readAllStandardOutput();
     const qsizetype at = output.indexOf("VmHWM ");
@@ -633,13 +754,15 @@ double MeasureMemoryInChild(const std::string& folder, std::size_t count)
 
 // ---- The rows of the table ----------------------------------------------------------------
 
-const std::vector<std::size_t> Sizes = {1000, 10000, 100000};
+constexpr std::size_t Million = 1'000'000;
 
 class SideBySide {
 public:
-    SideBySide(const std::string& parent, bool quick, std::string only)
+    SideBySide(const std::string& parent, bool quick, bool million, std::string only)
         : m_generated(parent), m_quick(quick), m_only(std::move(only))
     {
+        if (million)
+            Sizes.push_back(Million);
     }
 
     void Run()
@@ -650,16 +773,24 @@ public:
             Progress("generating " + Grouped(count) + " entries in " + m_generated.Root());
             m_folders.push_back(m_generated.Make(count));
         }
+        m_empty = m_generated.Make(0);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("read"); ++i)
             MeasureReading(i);
-        if (Wanted("sort"))
-            MeasureSorting();
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("sort"); ++i)
+            if (Sizes[i] >= 100000)
+                MeasureSorting(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("preview"); ++i)
             MeasurePreview(i);
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("fill"); ++i)
+            MeasureFill(i);
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("tree"); ++i)
+            if (Sizes[i] >= 10000)
+                MeasureTree(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("rename"); ++i)
             MeasureBatch(i);
-        if (Wanted("memory"))
-            MeasureMemory();
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("memory"); ++i)
+            if (Sizes[i] >= 100000)
+                MeasureMemory(i);
         PrintTable(m_rows);
         PrintRepetitions();
     }
@@ -669,6 +800,8 @@ private:
 
     Repetitions RepetitionsFor(std::size_t count, bool slow = false) const
     {
+        if (count >= Million)
+            return {0, slow || m_quick ? 1 : 3};
         if (m_quick)
             return {1, 3};
         if (count >= 100000)
@@ -702,10 +835,10 @@ private:
         m_rows.push_back(row);
     }
 
-    void MeasureSorting()
+    void MeasureSorting(std::size_t index)
     {
-        const std::size_t count = Sizes.back();
-        const std::vector<FileEntry> unsorted = korvel::ReadFolder(m_folders.back(), "", true);
+        const std::size_t count = Sizes[index];
+        const std::vector<FileEntry> unsorted = korvel::ReadFolder(m_folders[index], "", true);
         std::vector<const char*> names;
         for (const FileEntry& row : unsorted)
             names.push_back(row.name.c_str());
@@ -728,7 +861,8 @@ private:
                     return MillisecondsSince(start);
                 });
             TableRow row = MakeRow(std::string("sort by ") + columnNames[column], count, medians.korvel, medians.floor);
-            SetTimeTarget(row, 150, true);
+            if (count == 100000)
+                SetTimeTarget(row, 150, true);
             m_rows.push_back(row);
         }
     }
@@ -756,6 +890,42 @@ private:
             SetTimeTarget(row, 15, false);
         if (count == 100000)
             SetTimeTarget(row, 50, false);
+        m_rows.push_back(row);
+    }
+
+    // The window chooses the folder in its tree and fills its list; the figure is the
+    // longest the window's event loop stood still, until the new rows are drawn.
+    void MeasureFill(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        Progress("longest block of the window while its list fills, " + Grouped(count));
+        FillWindow window(m_empty, m_folders[index]);
+        const Repetitions repetitions = RepetitionsFor(count);
+        std::vector<double> blocks;
+        for (int i = 0; i < repetitions.warmUps + repetitions.runs; ++i) {
+            const double block = window.Fill(count);
+            if (i >= repetitions.warmUps)
+                blocks.push_back(block);
+            StopIfInterrupted();
+        }
+        TableRow row = MakeRow("fill: longest block", count, Median(blocks), std::nullopt);
+        if (count == 100000)
+            SetTimeTarget(row, 100, false);
+        m_rows.push_back(row);
+    }
+
+    // The tree reads the sub-folders of a node, from the request until they stand in its
+    // model, beside one plain readdir of the folder.
+    void MeasureTree(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        const std::string& folder = m_folders[index];
+        Progress("the tree reads a folder, " + Grouped(count));
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count), [&] { return ReadTreeNode(folder); }, [&] { return FloorReaddir(folder); });
+        TableRow row = MakeRow("tree: read folder", count, medians.korvel, medians.floor);
+        if (count == 100000)
+            SetRatioTarget(row, 1.5);
         m_rows.push_back(row);
     }
 
@@ -812,18 +982,20 @@ private:
         m_rows.push_back(undoRow);
     }
 
-    void MeasureMemory()
+    // The window on the folder with every row selected and the preview shown.
+    void MeasureMemory(std::size_t index)
     {
-        const std::size_t count = Sizes.back();
+        const std::size_t count = Sizes[index];
         Progress("peak memory of the window with " + Grouped(count) + " rows, each in a fresh process");
         std::vector<double> peaks;
-        for (int i = 0; i < (m_quick ? 1 : 3); ++i) {
-            peaks.push_back(MeasureMemoryInChild(m_folders.back(), count));
+        for (int i = 0; i < (m_quick || count >= Million ? 1 : 3); ++i) {
+            peaks.push_back(MeasureMemoryInChild(m_folders[index], count));
             StopIfInterrupted();
         }
         TableRow row = MakeRow("peak resident memory", count, Median(peaks), std::nullopt, "MB");
-        row.target = "< 150 MB";
-        row.targetMet = row.korvel < 150;
+        const double limit = count >= Million ? 400 : 150;
+        row.target = "< " + Figure(limit, "MB");
+        row.targetMet = row.korvel < limit;
         m_rows.push_back(row);
     }
 
@@ -835,22 +1007,27 @@ private:
         };
         std::printf("\nMedians of Korvel's and the floor's runs, taken in turn, each side first every other time.\n"
                     "At 1,000: %s; 10,000: %s; 100,000: %s\n"
-                    "(rename batch and undo: %s). Memory: median of %d fresh processes.\n"
+                    "(rename batch and undo: %s); 1,000,000 (--million): %s (rename batch and undo: %s).\n"
+                    "Memory: median of %d fresh processes (one at 1,000,000).\n"
                     "Folders under %s, removed afterwards.\n",
                     describe(1000, false).c_str(), describe(10000, false).c_str(), describe(100000, false).c_str(),
-                    describe(100000, true).c_str(), m_quick ? 1 : 3, m_generated.Root().c_str());
+                    describe(100000, true).c_str(), describe(Million, false).c_str(), describe(Million, true).c_str(),
+                    m_quick ? 1 : 3, m_generated.Root().c_str());
     }
 
     GeneratedFolders m_generated;
     bool m_quick;
     std::string m_only;  // one operation's rows only, for work on that operation
+    std::vector<std::size_t> Sizes = {1000, 10000, 100000};
     std::vector<std::string> m_folders;
+    std::string m_empty;
     std::vector<TableRow> m_rows;
 };
 
 struct Arguments {
     std::string parent = "/var/tmp";
     bool quick = false;
+    bool million = false;
     std::string only;
 };
 
@@ -860,6 +1037,8 @@ Arguments ReadArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             arguments.quick = true;
+        else if (std::strcmp(argv[i], "--million") == 0)
+            arguments.million = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0)
             arguments.only = argv[i] + 7;
         else
@@ -882,7 +1061,7 @@ int main(int argc, char** argv)
             return RunMemoryChild(argv[2], std::stoul(argv[3]));
         CatchSignals();
         const Arguments arguments = ReadArguments(argc, argv);
-        SideBySide(arguments.parent, arguments.quick, arguments.only).Run();
+        SideBySide(arguments.parent, arguments.quick, arguments.million, arguments.only).Run();
         return 0;
     } catch (const Interrupted&) {
         std::fprintf(stderr, "interrupted; the generated folders are removed\n");

@@ -3,7 +3,6 @@
 #include "common/ScopedEnvironmentVariable.h"
 #include "filelist/FileList.h"
 
-#include <QFileSystemModel>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
@@ -570,8 +569,7 @@ TEST_F(KorvelMainRenameTest, TreeShowsRenamedSubFoldersUnderTheirNewNames)
 {
     ShowFolder("baum", {"a.txt"}, {"alt1", "alt2"});
     auto* tree = Find<QTreeView>("XTree");
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-    ASSERT_NE(model, nullptr);
+    const QAbstractItemModel* model = tree->model();
     const auto childNames = [&] {
         std::vector<std::string> names;
         const QModelIndex node = tree->currentIndex();
