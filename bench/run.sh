@@ -3,11 +3,13 @@
 # measurement: every operation of Korvel next to the floor the system allows for the same
 # work, on generated folders on the disk, printed as one table.
 #
-#   bench/run.sh [parent folder] [--quick] [--only=read|sort|preview|rename|memory]
+#   bench/run.sh [parent folder] [--quick] [--million]
+#                [--only=read|sort|preview|fill|tree|rename|memory]
 #
 # The folders are generated under the parent folder (default /var/tmp, which lies on the
 # disk where /tmp may be memory) and removed afterwards. --quick takes fewer runs,
-# --only measures the rows of one operation.
+# --million adds a folder of 1,000,000 entries (several minutes more), --only measures
+# the rows of one operation.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

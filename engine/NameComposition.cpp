@@ -285,15 +285,26 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
                                          const std::vector<NameAndDate>& selectedRows)
 {
     std::vector<std::string> names;
-    if (selectedRows.empty())
-        return names;
     names.reserve(selectedRows.size());
-    const int width = NumberWidth(settings.startNumber, static_cast<int>(selectedRows.size()));
+    auto next = selectedRows.begin();
+    ComposeNewNames(
+        settings, selectedRows.size(), [&next] { return *next++; },
+        [&names](std::string&& name) { names.push_back(std::move(name)); });
+    return names;
+}
+
+void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                     const NewNameSink& newName)
+{
+    if (count == 0)
+        return;
+    const int width = NumberWidth(settings.startNumber, static_cast<int>(count));
     NameComposer composer(settings);
     std::int64_t number = settings.startNumber;
-    for (const NameAndDate& row : selectedRows)
-        names.push_back(composer.Compose(row.name, row.dateText, number++, width));
-    return names;
+    for (std::size_t i = 0; i < count; ++i) {
+        const NameAndDate row = nextRow();
+        newName(composer.Compose(row.name, row.dateText, number++, width));
+    }
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,5 +45,13 @@ struct NameAndDate {
 };
 std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
                                          const std::vector<NameAndDate>& selectedRows);
+
+// The same names for count rows that nextRow gives one after the other, each handed to
+// newName as it is made: a caller with a million rows selected need not hold the rows'
+// list nor the names as strings of their own.
+using NextSelectedRow = std::function<NameAndDate()>;
+using NewNameSink = std::function<void(std::string&& newName)>;
+void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                     const NewNameSink& newName);
 
 }  // namespace korvel

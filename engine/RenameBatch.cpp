@@ -1,6 +1,7 @@
 #include "engine/RenameBatch.h"
 
 #include "engine/NameParts.h"
+#include "engine/RenameRun.h"
 
 #include <algorithm>
 #include <array>
@@ -62,13 +63,19 @@ private:
     std::string m_candidate;
 };
 
-void AppendTemporaryName(std::string& name, std::string_view dayText, std::size_t index, std::string_view oldName)
+void AppendTemporaryName(std::string& name, std::string_view dayText, std::size_t index, std::string_view oldName,
+                         std::size_t nameMax)
 {
     char digits[24];
     const auto [end, error] = std::to_chars(digits, digits + sizeof digits, index);
     const auto length = static_cast<std::size_t>(end - digits);
-    const std::string_view extension = SplitExtension(oldName).extension;
-    name.reserve(TemporaryNamePrefix.size() + dayText.size() + std::max<std::size_t>(length, 6) + extension.size());
+    const std::size_t stem = TemporaryNamePrefix.size() + dayText.size() + std::max<std::size_t>(length, 6);
+    std::string_view extension = SplitExtension(oldName).extension;
+    // The extension only lets a file manager show the kind of file meanwhile; where it
+    // would make the name too long for the folder, it is left out.
+    if (stem + extension.size() > nameMax)
+        extension = {};
+    name.reserve(stem + extension.size());
     name.append(TemporaryNamePrefix);
     name.append(dayText);
     if (length < 6)
@@ -81,7 +88,7 @@ void AppendTemporaryName(std::string& name, std::string_view dayText, std::size_
 // the day number is formatted only when it has changed.
 class TemporaryNames {
 public:
-    explicit TemporaryNames(const DayClock& clock) : m_clock(clock) {}
+    TemporaryNames(const DayClock& clock, std::size_t nameMax) : m_clock(clock), m_nameMax(nameMax) {}
 
     std::string Next(std::string_view oldName)
     {
@@ -91,18 +98,19 @@ public:
             m_dayText = FormatDayNumber(dayNumber, m_clock.decimalSeparator);
         }
         std::string name;
-        AppendTemporaryName(name, m_dayText, m_index++, oldName);
+        AppendTemporaryName(name, m_dayText, m_index++, oldName, m_nameMax);
         return name;
     }
 
 private:
     const DayClock& m_clock;
+    std::size_t m_nameMax;
     double m_dayNumber = 0;
     std::string m_dayText;
     std::size_t m_index = 0;
 };
 
-BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string newName)
+BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string newName, std::size_t nameMax)
 {
     check.failedTest = test;
     check.failedRow = row;
@@ -110,48 +118,11 @@ BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string ne
     case NameTest::Characters: check.message = ForbiddenCharacterMessage(); break;
     case NameTest::Duplicate: check.message = DuplicateNameMessage(newName); break;
     case NameTest::Clash: check.message = NameTakenMessage(newName); break;
+    case NameTest::TooLong: check.message = NameTooLongMessage(newName, nameMax); break;
     case NameTest::None: break;
     }
     check.newName = std::move(newName);
     return check;
-}
-
-// The result of moving files from one list of names to another through temporary names.
-struct Moves {
-    std::vector<std::size_t> moved;  // journal entries that reached their target
-    std::vector<UnmovedFile> unmoved;
-};
-
-// Both steps run over all entries. A file whose second step fails is sent back from its
-// temporary name at once: its source name was freed by its own first step, and no
-// target of the batch can be an entry that existed at the test, so only someone
-// outside the program can have taken it meanwhile. Then the file stays where it is and
-// is reported so.
-Moves MoveThroughTemporaryNames(const std::vector<std::string>& sources,
-                                const std::vector<std::string>& temporaries,
-                                const std::vector<std::string>& targets, FolderAccess& folder)
-{
-    const std::size_t count = std::min({sources.size(), temporaries.size(), targets.size()});
-    std::vector<int> firstStep(count);
-    for (std::size_t i = 0; i < count; ++i)
-        firstStep[i] = folder.RenameNoReplace(sources[i], temporaries[i]);
-
-    Moves moves;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (firstStep[i] != 0) {
-            moves.unmoved.push_back({i, sources[i], targets[i], sources[i], firstStep[i], 0});
-            continue;
-        }
-        const int error = folder.RenameNoReplace(temporaries[i], targets[i]);
-        if (error == 0) {
-            moves.moved.push_back(i);
-            continue;
-        }
-        const int returnError = folder.RenameNoReplace(temporaries[i], sources[i]);
-        moves.unmoved.push_back(
-            {i, sources[i], targets[i], returnError == 0 ? sources[i] : temporaries[i], error, returnError});
-    }
-    return moves;
 }
 
 std::string ReasonOf(int error, const ErrorText& errorText)
@@ -229,6 +200,28 @@ std::string NameTakenMessage(std::string_view newName)
            "Bitte ändern Sie die Vorgaben. Doppelte Dateinamen sind nicht zulässig.";
 }
 
+std::string NameTooLongMessage(std::string_view name, std::size_t nameMax)
+{
+    return "Der Dateiname: " + std::string(name) + " ist zu lang (" + Decimal(name.size()) +
+           " Bytes).\r\rDer Ordner erlaubt höchstens " + Decimal(nameMax) +
+           " Bytes je Name. Bitte ändern Sie die Vorgaben.";
+}
+
+std::string FolderChangedMessage(std::string_view folderPath)
+{
+    return "Der Ordner " + std::string(folderPath) +
+           " ist nicht mehr der Ordner, dessen Dateien die Liste zeigt: Er wurde umbenannt, verschoben, "
+           "entfernt oder durch einen anderen ersetzt.\r\rEs wurde keine Datei umbenannt.";
+}
+
+std::string JournalNotWrittenMessage(std::string_view location, std::string_view reason, bool undo)
+{
+    return std::string(undo ? "Das Protokoll der Rücknahme" : "Das Protokoll der Umbenennung") +
+           " konnte nicht geschrieben werden:\r\r" + std::string(location) + ": " + std::string(reason) +
+           "\r\rOhne Protokoll könnten die Dateien bei einem Absturz ihre Namen verlieren. "
+           "Es wurde keine Datei umbenannt.";
+}
+
 bool BatchMayStart(std::string_view mask, std::size_t selectedCount)
 {
     return selectedCount <= 1 || mask.find("[#]") != std::string_view::npos ||
@@ -239,25 +232,36 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
                       FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock)
 {
     std::vector<std::string> newNames = ComposeNewNames(settings, selectedRows);
+    const std::size_t nameMax = folder.NameMax();
     BatchCheck check;
     check.journal.oldNames.reserve(selectedRows.size());
     check.journal.newNames.reserve(selectedRows.size());
     check.journal.tempNames.reserve(selectedRows.size());
+    check.journal.identities.reserve(selectedRows.size());
+    check.journal.folder = folder.Identity();
     DuplicateFinder duplicates(foldCase, selectedRows.size());
-    TemporaryNames temporaryNames(clock);
+    TemporaryNames temporaryNames(clock, nameMax);
     for (std::size_t row = 0; row < selectedRows.size(); ++row) {
         check.journal.oldNames.emplace_back(selectedRows[row].name);
         std::string& newName = newNames[row];
         if (newName.empty() || HasForbiddenCharacter(newName))
-            return Fail(std::move(check), NameTest::Characters, row, std::move(newName));
+            return Fail(std::move(check), NameTest::Characters, row, std::move(newName), nameMax);
+        if (newName.size() > nameMax)
+            return Fail(std::move(check), NameTest::TooLong, row, std::move(newName), nameMax);
         if (duplicates.IsDuplicate(newName))
-            return Fail(std::move(check), NameTest::Duplicate, row, std::move(newName));
+            return Fail(std::move(check), NameTest::Duplicate, row, std::move(newName), nameMax);
         if (folder.EntryExists(newName))
-            return Fail(std::move(check), NameTest::Clash, row, std::move(newName));
+            return Fail(std::move(check), NameTest::Clash, row, std::move(newName), nameMax);
+        std::string temporary = temporaryNames.Next(selectedRows[row].name);
+        if (temporary.size() > nameMax)
+            return Fail(std::move(check), NameTest::TooLong, row, std::move(temporary), nameMax);
         duplicates.Accept();
-        check.journal.tempNames.push_back(temporaryNames.Next(selectedRows[row].name));
+        check.journal.tempNames.push_back(std::move(temporary));
         check.journal.newNames.push_back(std::move(newName));
     }
+    // A file gone since the list was read keeps an unknown identity; its rename fails,
+    // and the journal can never mistake another file for it.
+    check.journal.identities = folder.IdentitiesOf(check.journal.oldNames);
     return check;
 }
 
@@ -277,29 +281,48 @@ std::string FormatDayNumber(double dayNumber, std::string_view decimalSeparator)
 }
 
 std::string TemporaryName(double dayNumber, std::string_view decimalSeparator, std::size_t index,
-                          std::string_view oldName)
+                          std::string_view oldName, std::size_t nameMax)
 {
     std::string name;
-    AppendTemporaryName(name, FormatDayNumber(dayNumber, decimalSeparator), index, oldName);
+    AppendTemporaryName(name, FormatDayNumber(dayNumber, decimalSeparator), index, oldName, nameMax);
     return name;
 }
 
 BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
 {
-    Moves moves = MoveThroughTemporaryNames(accepted.oldNames, accepted.tempNames, accepted.newNames, folder);
+    RenameRun run(accepted, RunDirection::ToNewNames, folder);
+    run.RunToEnd();
+    return BatchResultOf(accepted, run);
+}
+
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+{
     BatchResult result;
-    for (const std::size_t i : moves.moved) {
+    const std::vector<std::size_t> arrived = run.Arrived();
+    const bool withIdentities = accepted.identities.size() == accepted.Size();
+    result.journal.folder = accepted.folder;
+    for (const std::size_t i : arrived) {
         result.journal.oldNames.push_back(accepted.oldNames[i]);
         result.journal.newNames.push_back(accepted.newNames[i]);
         result.journal.tempNames.push_back(accepted.tempNames[i]);
+        if (withIdentities)
+            result.journal.identities.push_back(accepted.identities[i]);
     }
-    result.unmoved = std::move(moves.unmoved);
+    result.unmoved = run.Unmoved();
+    result.syncError = run.SyncError();
     return result;
 }
 
-std::vector<UnmovedFile> UndoBatch(const UndoJournal& journal, FolderAccess& folder)
+IdentityRule IdentityRuleOf(FolderAccess& folder)
 {
-    return MoveThroughTemporaryNames(journal.newNames, journal.tempNames, journal.oldNames, folder).unmoved;
+    return folder.InodesLast() ? IdentityRule::Exact : IdentityRule::Appearance;
+}
+
+UndoResult UndoBatch(const UndoJournal& journal, FolderAccess& folder)
+{
+    RenameRun run(journal, RunDirection::ToOldNames, folder, {true, IdentityRuleOf(folder)});
+    run.RunToEnd();
+    return {run.Unmoved(), run.SyncError()};
 }
 
 std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)

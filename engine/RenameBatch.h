@@ -7,20 +7,25 @@
 //      (title and heading AttentionText, error icon, OK), focus the mask and stop.
 //   2. Ask ConfirmRenameQuestion (title AttentionText, heading RenameHeading, question
 //      icon, Yes/No, default No); stop unless the answer is Yes.
-//   3. CheckBatch over the selected rows in list order. When it fails, show its message
+//   3. When the folder at the shown path is no longer that folder, show
+//      FolderChangedMessage and stop. CheckBatch over the selected rows in list order. When it fails, show its message
 //      (title and heading AttentionText, error icon, OK) and focus the mask; nothing has
 //      been touched. When it passes, its journal holds every row.
-//   4. CarryOutBatch with that journal. Keep the result's journal for the undo command
-//      (it holds only the files really renamed), refill the list, and when the result
-//      names unmoved files show BatchReportMessage (AttentionText, error icon, OK).
+//   4. Write the run's journal (RunJournal.h) where it survives a crash; when it cannot
+//      be written show JournalNotWrittenMessage and stop, nothing has moved.
+//   5. CarryOutBatch with that journal. Remove the journal file unless the folder
+//      could not be synced. Keep the result's journal for the undo command (it holds
+//      only the files really renamed), refill the list, and when the result names
+//      unmoved files show BatchReportMessage (AttentionText, error icon, OK).
 //
-// The undo runs UndoBatch over the kept journal, refills the list and shows
-// UndoReportMessage when files are named in its result; an undo where everything
-// went well shows nothing.
+// The undo checks the folder and writes its journal the same way, runs UndoBatch over
+// the kept journal, refills the list and shows UndoReportMessage when files are named
+// in its result; an undo where everything went well shows nothing.
 //
 // Names are byte strings exactly as the file system gave them; they are never
 // converted, so names that are not valid UTF-8 take part like any other.
 
+#include "engine/FolderAccess.h"
 #include "engine/NameComposition.h"
 #include "engine/UndoJournal.h"
 
@@ -32,13 +37,7 @@
 
 namespace korvel {
 
-// What the engine needs of the folder; the real one lives in platform/, tests pass fakes.
-class FolderAccess {
-public:
-    virtual ~FolderAccess() = default;
-    virtual bool EntryExists(const std::string& name) = 0;          // any entry: file, folder, link
-    virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;  // 0 or an errno value
-};
+class RenameRun;
 
 // Unicode full case folding of a name; the program passes korvel::FoldCaseFull. Two
 // new names clash when their foldings are equal. Left empty, names compare exactly.
@@ -66,6 +65,13 @@ inline constexpr std::string_view ConfirmRenameQuestion =
 std::string ForbiddenCharacterMessage();
 std::string DuplicateNameMessage(std::string_view newName);
 std::string NameTakenMessage(std::string_view newName);
+std::string NameTooLongMessage(std::string_view name, std::size_t nameMax);
+
+// The folder at the path shown is no longer the one whose files the list shows.
+std::string FolderChangedMessage(std::string_view folderPath);
+
+// The journal of a batch or an undo could not be written; nothing has been renamed.
+std::string JournalNotWrittenMessage(std::string_view location, std::string_view reason, bool undo);
 
 // ---- Stage 1: the precondition
 
@@ -80,6 +86,7 @@ enum class NameTest {
     Characters,  // empty, or one of \ / : * ? " < > |
     Duplicate,   // equal, ignoring letter case, to a name given to an earlier row
     Clash,       // an entry of that name (file, folder, link, dangling link) exists
+    TooLong,     // longer than the folder's file system takes
 };
 
 struct BatchCheck {
@@ -95,7 +102,10 @@ struct BatchCheck {
 };
 
 // Numbers the rows with ComposeNewNames and tests each row in list order: characters,
-// then duplicates, then clashes; it stops at the first failing row.
+// length, duplicates, clashes; it stops at the first failing row. A name longer than
+// the folder's limit could never be made, and on some file systems (FAT through FUSE)
+// the attempt costs the file, so it is refused before anything moves. A passed
+// journal holds the identity of every file and of the folder.
 BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
                       FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock);
 
@@ -106,37 +116,44 @@ inline constexpr std::string_view TemporaryNamePrefix = "y1q2x3v4z5u6j7w";
 // General format with at most 15 significant digits and no trailing zeros.
 std::string FormatDayNumber(double dayNumber, std::string_view decimalSeparator);
 
+// Without the extension when the whole name would be longer than nameMax bytes; the
+// prefix, the day number and the index keep it unique.
 std::string TemporaryName(double dayNumber, std::string_view decimalSeparator, std::size_t index,
-                          std::string_view oldName);
+                          std::string_view oldName, std::size_t nameMax = 255);
 
-// ---- Stages 3 and 4: the two rename steps of a batch and of its undo
-
-// A file that did not get the name it was meant to get.
-struct UnmovedFile {
-    std::size_t entry = 0;   // its index in the journal
-    std::string nameBefore;  // the name it bore before: the old name (batch) or the new name (undo)
-    std::string wantedName;  // the name it was meant to get
-    std::string nameNow;     // where the file was left: nameBefore, or its temporary name when
-                             // even the way back failed (a file gone before its first
-                             // step is wherever someone else put it)
-    int error = 0;           // errno of the rename that failed
-    int returnError = 0;     // errno of the failed way back to nameBefore; 0 when it is back there
-};
+// ---- Stages 3 and 4: the two rename steps of a batch and of its undo (RenameRun.h
+// carries them out a slice at a time)
 
 struct BatchResult {
     UndoJournal journal;               // the files really renamed, for the undo command
     std::vector<UnmovedFile> unmoved;  // in journal order
+    int syncError = 0;                 // a failed sync of the folder: the journal must stay
 };
 
 // First step: every old name to its temporary name; second step: every temporary name
 // to its new name. A file whose second step fails goes back to its old name at once,
-// so every file ends under its old or its new name. Nothing is ever replaced.
+// so every file ends under its old or its new name. Nothing is ever replaced. The
+// folder is synced after each step.
 BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder);
 
-// The same two steps from the new names back to the old ones. A file whose old name has
-// been taken meanwhile returns to its new name. Returns the files that did not get
-// their old names back, in journal order.
-std::vector<UnmovedFile> UndoBatch(const UndoJournal& journal, FolderAccess& folder);
+// The result of a finished batch run that was driven a slice at a time: the journal of
+// the files under their new names (also after a cancel, for those that could not go
+// back), the files reported, the sync.
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run);
+
+// The same two steps from the new names back to the old ones, for the files that still
+// bear their new names: an entry under a new name that is not the file the batch
+// renamed is left alone and reported as gone (ENOENT). A file whose old name has been
+// taken meanwhile returns to its new name. Returns the files that did not get their
+// old names back, in journal order.
+struct UndoResult {
+    std::vector<UnmovedFile> unmoved;
+    int syncError = 0;
+};
+UndoResult UndoBatch(const UndoJournal& journal, FolderAccess& folder);
+
+// How identities of one folder are compared while the program runs.
+IdentityRule IdentityRuleOf(FolderAccess& folder);
 
 // ---- Reports after the list has been refilled; empty when nothing is to be reported.
 // Each lists the first twenty files with the system's reason, then how many more.

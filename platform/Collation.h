@@ -44,8 +44,8 @@ private:
     mutable bool m_keysSetUp = false;
 };
 
-// The collator of the user's locale (its collation category), made on first use. The
-// program runs on one thread; the collator is not replaced while in use.
+// The collator of the user's locale (its collation category), made on first use. Used
+// by one thread at a time (the list's fills take turns); not replaced while in use.
 const Collator& UserCollator();
 
 // Makes UserCollator() collate for the given locale from now on, so tests can pin one;

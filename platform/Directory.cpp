@@ -91,4 +91,34 @@ DirectoryResult ListDirectory(const std::string& folder, const DirectoryOptions&
     }
 }
 
+DirectoryResult ListSubFolders(const std::string& folder, std::vector<std::string>& names,
+                               const DirectoryGoOn& goOn)
+{
+    DirectoryHandle handle(folder);
+    if (handle.get() == nullptr)
+        return {errno, "open"};
+    const int dirFd = ::dirfd(handle.get());
+
+    // Asked once per this many entries: a folder of a million files is read in about a
+    // second, and the question should not cost more than the entries.
+    constexpr unsigned AskEvery = 4096;
+    struct stat info {};
+    for (unsigned count = 1;; ++count) {
+        if (goOn && count % AskEvery == 0 && !goOn())
+            return {ECANCELED, "cancelled"};
+        errno = 0;
+        const dirent* entry = ::readdir(handle.get());
+        if (entry == nullptr)
+            return {errno, errno == 0 ? "" : "readdir"};
+        if (IsDotOrDotDot(entry->d_name))
+            continue;
+        const unsigned char type = entry->d_type;
+        if (type != DT_DIR && type != DT_LNK && type != DT_UNKNOWN)
+            continue;
+        if (type != DT_DIR && (::fstatat(dirFd, entry->d_name, &info, 0) != 0 || !S_ISDIR(info.st_mode)))
+            continue;
+        names.emplace_back(entry->d_name);
+    }
+}
+
 }  // namespace korvel

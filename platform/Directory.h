@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvel {
 
@@ -40,5 +41,16 @@ using DirectoryEntrySink = std::function<void(const DirectoryEntry& entry)>;
 DirectoryResult ListDirectory(const std::string& folder, const DirectoryOptions& options,
                               const DirectoryNameFilter& nameFilter,
                               const DirectoryEntrySink& sink);
+
+// Whether to go on reading; asked now and then, so a long read can be given up.
+using DirectoryGoOn = std::function<bool()>;
+
+// The names of folder's sub-folders (hidden ones too, never "." and ".."), in the order
+// the file system gives them. Only the folders are looked at: the type that readdir
+// reports decides, and an entry is examined (fstatat) only where that type is a link or
+// unknown; a link to a folder counts as a folder. Stops at the first error of the
+// enumeration, or when goOn says so (then operation is "cancelled").
+DirectoryResult ListSubFolders(const std::string& folder, std::vector<std::string>& names,
+                               const DirectoryGoOn& goOn = {});
 
 }  // namespace korvel

@@ -18,6 +18,7 @@
 #include <array>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace korvel {
@@ -217,6 +218,13 @@ FileTypeCache& Cache()
     return cache;
 }
 
+// The list is read in a thread of its own while the window draws icons.
+std::mutex& CacheLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 QPixmap DrawBuiltInIcon(int size, bool isFolder)
 {
     QPixmap pixmap(size, size);
@@ -266,6 +274,7 @@ std::string TypeTextFromComment(const QString& comment)
 
 const FileTypeInfo& LookUpFileType(std::string_view name, bool isFolder)
 {
+    const std::lock_guard<std::mutex> locked(CacheLock());
     if (isFolder)
         return Cache().FolderType();
     return Cache().FileType(name);
@@ -273,6 +282,7 @@ const FileTypeInfo& LookUpFileType(std::string_view name, bool isFolder)
 
 QIcon FileTypeIcon(int iconIndex)
 {
+    const std::lock_guard<std::mutex> locked(CacheLock());
     TypeRecord* record = Cache().Record(iconIndex);
     if (record == nullptr)
         return BuiltInIcon(false);

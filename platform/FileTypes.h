@@ -13,14 +13,16 @@ struct FileTypeInfo {
 };
 
 // Looked up once per type and cached for the life of the process; names that share the
-// part that decides their type share one lookup. For the user-interface thread only.
+// part that decides their type share one lookup. Safe from any thread; the reference
+// stays valid for good.
 const FileTypeInfo& LookUpFileType(std::string_view name, bool isFolder);
 
 // The type text of a MIME comment: UTF-8, cut to at most 79 characters, never inside one.
 std::string TypeTextFromComment(const QString& comment);
 
 // The small icon of a type index from LookUpFileType: the icon theme's icon for the
-// type, else its generic icon, else a built-in one. Loaded on first use.
+// type, else its generic icon, else a built-in one. Loaded on first use, on the
+// user-interface thread only.
 QIcon FileTypeIcon(int iconIndex);
 
 }  // namespace korvel

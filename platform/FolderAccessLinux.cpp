@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace korvel {
@@ -40,6 +44,36 @@ bool PlaceholderRefused(int error)
 {
     return error == EPERM || error == EOPNOTSUPP || error == ENOSYS;
 }
+
+// Some FUSE file systems (FAT among them) make the placeholder folder but refuse to
+// rename a folder onto it; the last resort may still work there.
+bool RenameOntoPlaceholderRefused(int error)
+{
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EEXIST || error == ENOTEMPTY;
+}
+
+FileIdentity IdentityFrom(const struct stat& status)
+{
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.inode = static_cast<std::uint64_t>(status.st_ino);
+    identity.type = static_cast<std::uint32_t>(status.st_mode & S_IFMT);
+    identity.size = static_cast<std::int64_t>(status.st_size);
+    identity.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return identity;
+}
+
+// fsync answers these where a folder cannot be synced at all.
+bool SyncUnsupported(int error)
+{
+    return error == EINVAL || error == EROFS || error == ENOTSUP;
+}
+
+// File systems that make up inode numbers when a file is read into memory, so that a
+// file may come back with another one.
+constexpr long MsdosMagic = 0x4d44;
+constexpr long ExfatMagic = 0x2011BAB0;
+constexpr long FuseMagic = 0x65735546;
 
 }  // namespace
 
@@ -129,7 +163,7 @@ int FolderAccessLinux::RenameOntoPlaceholder(const std::string& from, const std:
     if (renameat(m_folder, from.c_str(), m_folder, to.c_str()) != 0) {
         const int error = errno;
         unlinkat(m_folder, to.c_str(), AT_REMOVEDIR);  // fails harmlessly if someone filled it
-        return error;
+        return RenameOntoPlaceholderRefused(error) ? Unsupported : error;
     }
     return 0;
 }
@@ -146,6 +180,139 @@ int FolderAccessLinux::CheckThenRename(const std::string& from, const std::strin
     if (renameat(m_folder, from.c_str(), m_folder, to.c_str()) != 0)
         return errno;
     return 0;
+}
+
+int FolderAccessLinux::StatusOf(const std::string& name, struct stat& status) const
+{
+    if (m_folder < 0)
+        return m_openError;
+    if (!IsEntryName(name))
+        return EINVAL;
+    return fstatat(m_folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+}
+
+int FolderAccessLinux::IdentityOf(const std::string& name, FileIdentity& identity)
+{
+    struct stat status {};
+    const int error = StatusOf(name, status);
+    if (error == 0)
+        identity = IdentityFrom(status);
+    return error;
+}
+
+std::vector<FileIdentity> FolderAccessLinux::IdentitiesOf(const std::vector<std::string>& names)
+{
+    const FileIdentity folder = Identity();
+    const int readable = InodesLast() && folder.Known() && !names.empty()
+                             ? openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+    DIR* dir = readable >= 0 ? fdopendir(readable) : nullptr;
+    if (dir == nullptr) {
+        if (readable >= 0)
+            close(readable);
+        return FolderAccess::IdentitiesOf(names);
+    }
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    wanted.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        wanted.emplace(names[i], i);
+    std::vector<FileIdentity> identities(names.size());
+    bool typesKnown = true;
+    while (const dirent* entry = readdir(dir)) {
+        const auto found = wanted.find(entry->d_name);
+        if (found == wanted.end())
+            continue;
+        typesKnown = typesKnown && entry->d_type != DT_UNKNOWN;
+        FileIdentity& identity = identities[found->second];
+        identity.device = folder.device;
+        identity.inode = static_cast<std::uint64_t>(entry->d_ino);
+        identity.type = static_cast<std::uint32_t>(DTTOIF(entry->d_type));
+    }
+    closedir(dir);
+    if (!typesKnown || !ReaddirAgrees(names, identities))
+        return FolderAccess::IdentitiesOf(names);
+    return identities;
+}
+
+// Overlay and union mounts may give readdir other inode numbers than fstatat; a few
+// names spread over the batch are looked up to make sure this folder is not such a one.
+bool FolderAccessLinux::ReaddirAgrees(const std::vector<std::string>& names,
+                                      const std::vector<FileIdentity>& identities)
+{
+    constexpr std::size_t Samples = 5;
+    for (std::size_t k = 0; k < Samples; ++k) {
+        const std::size_t i = (names.size() - 1) * k / (Samples - 1);
+        FileIdentity looked;
+        const bool there = IdentityOf(names[i], looked) == 0;
+        if (there != identities[i].Known() ||
+            (there && (looked.inode != identities[i].inode || looked.type != identities[i].type ||
+                       looked.device != identities[i].device)))
+            return false;
+    }
+    return true;
+}
+
+FileIdentity FolderAccessLinux::Identity()
+{
+    struct stat status {};
+    if (m_folder < 0 || fstat(m_folder, &status) != 0)
+        return {};
+    return IdentityFrom(status);
+}
+
+int FolderAccessLinux::Sync()
+{
+    if (m_folder < 0)
+        return m_openError;
+    // The handle is O_PATH, which fsync does not take; the folder itself is opened again
+    // through it, so the same folder is synced whatever its path is now.
+    const int readable = openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0)
+        return 0;
+    const int result = fsync(readable) == 0 || SyncUnsupported(errno) ? 0 : errno;
+    close(readable);
+    return result;
+}
+
+std::size_t FolderAccessLinux::NameMax()
+{
+    if (m_nameMax == 0) {
+        const long limit = m_folder >= 0 ? fpathconf(m_folder, _PC_NAME_MAX) : -1;
+        m_nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    }
+    return m_nameMax;
+}
+
+bool FolderAccessLinux::InodesLast()
+{
+    struct statfs info {};
+    if (m_folder < 0 || fstatfs(m_folder, &info) != 0)
+        return true;
+    const long type = static_cast<long>(info.f_type);
+    return type != MsdosMagic && type != ExfatMagic && type != FuseMagic;
+}
+
+int FolderAccessLinux::RemoveSecondLink(const std::string& name)
+{
+    struct stat status {};
+    if (const int error = StatusOf(name, status); error != 0)
+        return error;
+    if (S_ISDIR(status.st_mode) || status.st_nlink < 2)
+        return EPERM;
+    return unlinkat(m_folder, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+std::unique_ptr<FolderAccess> OpenFolderAccess(const std::string& folder)
+{
+    return std::make_unique<FolderAccessLinux>(folder);
+}
+
+FileIdentity IdentityOfPath(const std::string& path)
+{
+    struct stat status {};
+    if (stat(path.c_str(), &status) != 0)
+        return {};
+    return IdentityFrom(status);
 }
 
 }  // namespace korvel

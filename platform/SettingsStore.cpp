@@ -9,15 +9,18 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvel {
 
 namespace {
 
-// The program writes a few hundred bytes; anything far larger is not its file, and
-// reading it whole (or a device behind a symbolic link) must not stall the start.
+// The program writes a few hundred bytes; anything far larger is not its file.
 constexpr qint64 kMaxFileSize = 1 << 20;
 
 QString& OverriddenFilePath()
@@ -38,22 +41,76 @@ std::string Describe(const QString& filePath, const QString& what)
 
 struct LoadedFile {
     SettingsIniDocument document;
-    std::string error;  // set when an existing file could not be read
+    std::string error;  // set when an existing file must not be used nor written over
 };
 
-// A missing file is an empty document. An existing file that cannot be opened is an
-// error, so that a write never replaces settings it could not see.
+// Said once per file and reason, however often the fourteen values are read and written.
+void ReportOnce(const std::string& error)
+{
+    static std::set<std::string> reported;
+    if (reported.insert(error).second)
+        std::fprintf(stderr, "korvel: %s; the defaults are used and the file is left as it is\n", error.c_str());
+}
+
+LoadedFile Refused(const QString& filePath, const QString& why)
+{
+    LoadedFile refused;
+    refused.error = Describe(filePath, why);
+    ReportOnce(refused.error);
+    return refused;
+}
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Reads a regular file whole, through a symbolic link too. A missing file is an empty
+// document; anything else that cannot be used (a FIFO, a device, a folder, a file too
+// large, unreadable or not a settings file) is an error, so that a write never replaces
+// settings it could not see. Only a regular file is ever opened, and without waiting,
+// so a FIFO put in the file's place cannot stall the start.
 LoadedFile Load(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return {{}, Describe(filePath, QStringLiteral("cannot be read: ") + file.errorString())};
-    const QByteArray text = file.read(kMaxFileSize + 1);
+    const QByteArray path = QFile::encodeName(filePath);
+    struct stat status {};
+    if (::stat(path.constData(), &status) != 0) {
+        // Nothing there: the write makes the file (or fails and says why).
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {};
+        return Refused(filePath, QStringLiteral("cannot be read: ") + ErrorText(errno));
+    }
+    if (!S_ISREG(status.st_mode))
+        return Refused(filePath, QStringLiteral("is not a regular file"));
+    if (status.st_size > kMaxFileSize)
+        return Refused(filePath, QStringLiteral("is larger than 1 MiB"));
+    const int file = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return Refused(filePath, QStringLiteral("cannot be read: ") + ErrorText(errno));
+    QByteArray text;
+    int error = ::fstat(file, &status) == 0 ? 0 : errno;
+    if (error == 0 && !S_ISREG(status.st_mode))
+        error = EINVAL;
+    char buffer[1 << 14];
+    while (error == 0 && text.size() <= kMaxFileSize) {
+        const ssize_t got = ::read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        text.append(buffer, got);
+    }
+    ::close(file);
+    if (error != 0)
+        return Refused(filePath, QStringLiteral("cannot be read: ") + ErrorText(error));
     if (text.size() > kMaxFileSize)
-        return {};
-    return {SettingsIniDocument::parse(text), {}};
+        return Refused(filePath, QStringLiteral("is larger than 1 MiB"));
+    std::optional<SettingsIniDocument> document = SettingsIniDocument::parse(text);
+    if (!document)
+        return Refused(filePath, QStringLiteral("is not a settings file (not text)"));
+    return {std::move(*document), {}};
 }
 
 // fsync refuses only on files that cannot be synced at all (EINVAL, EROFS on some
@@ -114,7 +171,7 @@ SettingsWriteResult SettingsStore::writeInteger(std::string_view keyPath, std::s
         return {false, "no configuration folder for the settings file"};
     LoadedFile loaded = Load(m_filePath);
     if (!loaded.error.empty())
-        return {false, loaded.error};
+        return {false, loaded.error, true};
     loaded.document.setValue(Bytes(keyPath), Bytes(valueName), QByteArray::number(value));
     return Save(m_filePath, loaded.document.serialize());
 }

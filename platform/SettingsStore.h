@@ -12,6 +12,7 @@ namespace korvel {
 struct SettingsWriteResult {
     bool ok = true;
     std::string error;
+    bool reported = false;  // standard error has said it already
 };
 
 // The per-user store of 32-bit integer values under registry-style key paths
@@ -19,7 +20,10 @@ struct SettingsWriteResult {
 // the section. Every call opens the file, reads or rewrites it, and closes it again;
 // nothing is cached between calls. A rewrite goes through a temporary file that
 // replaces the old one only when it is complete and on disk, so a crash or a full
-// disk leaves the previous file as it was.
+// disk leaves the previous file as it was; a symbolic link at the path is followed and
+// the file it leads to is rewritten. A file that cannot be used (not a regular file,
+// too large, unreadable, not text) gives the defaults and is never written over;
+// standard error says why, once.
 class SettingsStore {
 public:
     explicit SettingsStore(QString filePath);

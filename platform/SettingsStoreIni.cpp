@@ -1,12 +1,14 @@
 #include "platform/SettingsStoreIni.h"
 
-#include <QList>
+#include <QStringDecoder>
 
 #include <charconv>
 
 namespace korvel {
 
 namespace {
+
+constexpr QByteArrayView ByteOrderMark = "\xEF\xBB\xBF";
 
 bool SameName(QByteArrayView a, QByteArrayView b)
 {
@@ -23,95 +25,133 @@ bool IsSectionHeader(QByteArrayView line)
     return line.size() >= 2 && line.front() == '[' && line.back() == ']';
 }
 
-QByteArrayView WithoutByteOrderMark(QByteArrayView text)
+bool IsText(QByteArrayView text)
 {
-    return text.startsWith("\xEF\xBB\xBF") ? text.sliced(3) : text;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\r' && byte != '\n')
+            return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString decoded = decoder(text);
+    return !decoder.hasError();
 }
 
 }  // namespace
 
-SettingsIniDocument SettingsIniDocument::parse(QByteArrayView text)
+SettingsIniDocument::Line SettingsIniDocument::Classify(QByteArrayView raw)
 {
+    Line line{raw.toByteArray(), Kind::Other, {}, {}};
+    const QByteArrayView trimmed = raw.trimmed();
+    if (trimmed.isEmpty() || IsComment(trimmed))
+        return line;
+    if (IsSectionHeader(trimmed)) {
+        line.kind = Kind::Section;
+        line.name = trimmed.sliced(1, trimmed.size() - 2).trimmed().toByteArray();
+        return line;
+    }
+    const qsizetype equals = trimmed.indexOf('=');
+    if (equals <= 0)
+        return line;
+    const QByteArrayView name = trimmed.first(equals).trimmed();
+    if (name.isEmpty())
+        return line;
+    line.kind = Kind::Entry;
+    line.name = name.toByteArray();
+    line.value = trimmed.sliced(equals + 1).trimmed().toByteArray();
+    return line;
+}
+
+std::optional<SettingsIniDocument> SettingsIniDocument::parse(QByteArrayView text)
+{
+    if (!IsText(text))
+        return std::nullopt;
     SettingsIniDocument document;
-    Section* current = nullptr;
-    for (QByteArrayView rawLine : WithoutByteOrderMark(text).toByteArray().split('\n')) {
-        const QByteArrayView line = rawLine.trimmed();
-        if (line.isEmpty() || IsComment(line))
-            continue;
-        if (IsSectionHeader(line)) {
-            current = &document.sectionFor(line.sliced(1, line.size() - 2).trimmed());
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        // Entries outside any section and lines without a name belong to no key.
-        if (current == nullptr || equals <= 0)
-            continue;
-        const QByteArrayView name = line.first(equals).trimmed();
-        const QByteArrayView value = line.sliced(equals + 1).trimmed();
-        if (!name.isEmpty())
-            document.setValue(current->name, name, value);
+    if (text.startsWith(ByteOrderMark)) {
+        document.m_byteOrderMark = ByteOrderMark.toByteArray();
+        text = text.sliced(ByteOrderMark.size());
+    }
+    if (text.endsWith('\n'))
+        text.chop(1);
+    if (text.isEmpty())
+        return document;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = text.indexOf('\n', start);
+        document.m_lines.push_back(Classify(text.sliced(start, (end < 0 ? text.size() : end) - start)));
+        if (end < 0)
+            break;
+        start = end + 1;
     }
     return document;
 }
 
 QByteArray SettingsIniDocument::serialize() const
 {
-    QByteArray text;
-    for (const Section& section : m_sections) {
-        if (!text.isEmpty())
-            text += '\n';
-        text += '[' + section.name + "]\n";
-        for (const Entry& entry : section.entries)
-            text += entry.name + '=' + entry.text + '\n';
-    }
+    QByteArray text = m_byteOrderMark;
+    for (const Line& line : m_lines)
+        text += line.raw + '\n';
     return text;
+}
+
+// Entries outside any section belong to no key.
+qsizetype SettingsIniDocument::findEntry(QByteArrayView section, QByteArrayView name) const
+{
+    qsizetype found = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < static_cast<qsizetype>(m_lines.size()); ++i) {
+        const Line& line = m_lines[static_cast<std::size_t>(i)];
+        if (line.kind == Kind::Section)
+            inSection = SameName(line.name, section);
+        else if (inSection && line.kind == Kind::Entry && SameName(line.name, name))
+            found = i;
+    }
+    return found;
 }
 
 std::optional<QByteArray> SettingsIniDocument::value(QByteArrayView section, QByteArrayView name) const
 {
-    const Section* found = findSection(section);
-    if (found == nullptr)
+    const qsizetype found = findEntry(section, name);
+    if (found < 0)
         return std::nullopt;
-    for (const Entry& entry : found->entries) {
-        if (SameName(entry.name, name))
-            return entry.text;
-    }
-    return std::nullopt;
+    return m_lines[static_cast<std::size_t>(found)].value;
+}
+
+// A file written with carriage returns gets them on its new lines too.
+QByteArray SettingsIniDocument::lineEnd() const
+{
+    return !m_lines.empty() && m_lines.front().raw.endsWith('\r') ? QByteArray("\r") : QByteArray();
 }
 
 void SettingsIniDocument::setValue(QByteArrayView section, QByteArrayView name, QByteArrayView text)
 {
-    Section& target = sectionFor(section);
-    for (Entry& entry : target.entries) {
-        if (SameName(entry.name, name)) {
-            entry.text = text.toByteArray();
-            return;
-        }
+    const qsizetype found = findEntry(section, name);
+    if (found >= 0) {
+        Line& line = m_lines[static_cast<std::size_t>(found)];
+        line.raw = line.name + '=' + text.toByteArray() + lineEnd();
+        line.value = text.toByteArray();
+        return;
     }
-    target.entries.push_back({name.toByteArray(), text.toByteArray()});
-}
-
-SettingsIniDocument::Section* SettingsIniDocument::findSection(QByteArrayView name)
-{
-    for (Section& section : m_sections) {
-        if (SameName(section.name, name))
-            return &section;
+    // After the last entry (or the header) of the section's last block.
+    qsizetype insertAt = -1;
+    bool inSection = false;
+    for (qsizetype i = 0; i < static_cast<qsizetype>(m_lines.size()); ++i) {
+        const Line& line = m_lines[static_cast<std::size_t>(i)];
+        if (line.kind == Kind::Section)
+            inSection = SameName(line.name, section);
+        if (inSection && line.kind != Kind::Other)
+            insertAt = i + 1;
     }
-    return nullptr;
-}
-
-const SettingsIniDocument::Section* SettingsIniDocument::findSection(QByteArrayView name) const
-{
-    return const_cast<SettingsIniDocument*>(this)->findSection(name);
-}
-
-// A section that appears twice is one key, as in the registry: its entries merge.
-SettingsIniDocument::Section& SettingsIniDocument::sectionFor(QByteArrayView name)
-{
-    if (Section* found = findSection(name))
-        return *found;
-    m_sections.push_back({name.toByteArray(), {}});
-    return m_sections.back();
+    Line entry{name.toByteArray() + '=' + text.toByteArray() + lineEnd(), Kind::Entry, name.toByteArray(),
+               text.toByteArray()};
+    if (insertAt >= 0) {
+        m_lines.insert(m_lines.begin() + insertAt, std::move(entry));
+        return;
+    }
+    if (!m_lines.empty() && !m_lines.back().raw.trimmed().isEmpty())
+        m_lines.push_back({lineEnd(), Kind::Other, {}, {}});
+    m_lines.push_back({'[' + section.toByteArray() + ']' + lineEnd(), Kind::Section, section.toByteArray(), {}});
+    m_lines.push_back(std::move(entry));
 }
 
 std::optional<std::int32_t> ParseStoredInteger(QByteArrayView text)

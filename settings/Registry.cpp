@@ -52,7 +52,7 @@ bool WriteRegInteger(std::string_view keyPath, std::string_view valueName, std::
     } catch (const std::exception& error) {
         result = {false, error.what()};
     }
-    if (!result.ok)
+    if (!result.ok && !result.reported)
         ReportWriteFailure(keyPath, valueName, result.error);
     return result.ok;
 }

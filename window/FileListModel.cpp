@@ -102,6 +102,15 @@ void FileListModel::Clear()
     SetRows({});
 }
 
+std::vector<FileEntry> FileListModel::TakeRows()
+{
+    beginResetModel();
+    std::vector<FileEntry> rows = std::move(m_rows);
+    m_rows.clear();
+    endResetModel();
+    return rows;
+}
+
 void FileListModel::SortRows(int column, bool ascending)
 {
     beginResetModel();

@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -166,17 +165,15 @@ void TfrmKorvelMain::CreateMenus()
         AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemEigenschaften"), actEigenschaften, {}, false);
 }
 
+// While the list fills, the user's input waits and the rules would only see the list
+// half done; the fill applies the list's rules itself when it is done.
 void TfrmKorvelMain::ActionListUpdate()
 {
+    if (m_fillsWaiting > 0)
+        return;
+    UpdateListCommands();
     const QString mask = editMaske->text();
     const bool maskFilled = !mask.isEmpty();
-    if (m_state.renameInProgress) {
-        SetEnabledState(actUmbenennen, false);
-        SetEnabledState(actAlleAuswaehlen, false);
-    } else {
-        SetEnabledState(actUmbenennen, m_selectedCount > 0 && maskFilled);
-        SetEnabledState(actAlleAuswaehlen, RowCount() > 0);
-    }
     const bool filterFilled = !editFilterMaske->text().isEmpty();
     SetEnabledState(editFilterMaskeButton, filterFilled);
     SetEnabledState(sbFilterMaskeLoeschen, filterFilled);
@@ -191,6 +188,17 @@ void TfrmKorvelMain::ActionListUpdate()
     SetEnabledState(editErsetzeButton, !editErsetze->text().isEmpty());
     if (!m_state.renameInProgress && !maskFilled)
         memVorschau->Clear();
+}
+
+void TfrmKorvelMain::UpdateListCommands()
+{
+    if (m_state.renameInProgress) {
+        SetEnabledState(actUmbenennen, false);
+        SetEnabledState(actAlleAuswaehlen, false);
+    } else {
+        SetEnabledState(actUmbenennen, m_selectedCount > 0 && !editMaske->text().isEmpty());
+        SetEnabledState(actAlleAuswaehlen, RowCount() > 0);
+    }
 }
 
 void TfrmKorvelMain::actHilfeExecute()

@@ -2,12 +2,14 @@
 
 #include "engine/NameComposition.h"
 #include "platform/Shell.h"
+#include "filelist/FileList.h"
 #include "window/KorvelState.h"
 
 #include <QIcon>
 #include <QMargins>
 #include <QModelIndex>
 #include <QWidget>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,7 +17,6 @@
 
 class QAction;
 class QComboBox;
-class QFileSystemModel;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,7 @@ namespace korvel {
 class FileListModel;
 class FileListView;
 class LastColumnFiller;
+class FolderTreeModel;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
@@ -61,6 +63,12 @@ public:
     int SelectedCount() const { return m_selectedCount; }
     // The selected rows in list order, as the preview and the rename batch number them.
     std::vector<NameAndDate> SelectedRows() const;
+    // The same rows one at a time, without a list of them.
+    struct SelectedRowWalk {
+        std::size_t count = 0;
+        NextSelectedRow next;
+    };
+    SelectedRowWalk WalkSelectedRows() const;
     std::vector<int> SelectedRowIndexes() const;
     const FileListModel& ListModel() const { return *m_listModel; }
 
@@ -120,6 +128,8 @@ public:
 
     // The window's commands and the idle-time enable rules.
     void ActionListUpdate();
+    // The rules of the commands that act on the list's rows.
+    void UpdateListCommands();
     void actUmbenennenExecute();
     void actZuruecknehmenExecute();
     void actProgramminfoExecute();
@@ -133,6 +143,10 @@ public:
     // Test seam: how the file manager and the browser are started (detached by default).
     using Launcher = std::function<ShellResult(const std::vector<std::string>& arguments)>;
     void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
+    // What the list's fill reads a folder with; it runs off the window's thread.
+    using FolderReader = std::function<std::vector<FileEntry>(const std::string& folder,
+                                                              const std::string& filterText, bool withFolders)>;
+    void SetFolderReader(FolderReader reader) { m_folderReader = std::move(reader); }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -186,6 +200,7 @@ private:
     void OnTreeCurrentChanged();
     QModelIndex TreeIndexOf(const std::string& path) const;
     void MarkCurrentFolderInTree();
+    void ReadTreeNodeOfFolderShownAgain();
     void EnterFolderRow(const std::string& name, OpenBy by);
     void ShowLaunchError(const QString& what, const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
@@ -197,7 +212,11 @@ private:
     // Rename batch and undo.
     bool ConfirmRenameBatch();
     void StartRenameBatch();
+    void EndRenameBatchUnchanged(const std::string& message);
     void RefuseRenameInput(const std::string& message);
+    // Sets right what a batch or an undo cut short by a crash has left behind; runs
+    // before the window first reads a folder.
+    void RecoverInterruptedRuns();
     void ReportUnmovedFiles(const std::string& message);
     // After a batch: how many of the names the files now bear are hidden (begin with a dot).
     void ReportNamesHiddenByDot(const std::vector<std::string>& namesNow);
@@ -208,10 +227,13 @@ private:
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
     Launcher m_launcher = StartDetached;
+    FolderReader m_folderReader;
     int m_selectedCount = 0;
     bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_started = false;
     bool m_treeRowsRemoving = false;
+    std::uint64_t m_fillGeneration = 0;  // counts the fills begun
+    int m_fillsWaiting = 0;              // fills waiting for their worker
 
     // Actions.
     QAction* actUmbenennen = nullptr;
@@ -243,7 +265,7 @@ private:
     // Tree, list and status bar.
     QSplitter* Splitter = nullptr;
     QTreeView* XTree = nullptr;
-    QFileSystemModel* m_treeModel = nullptr;
+    FolderTreeModel* m_treeModel = nullptr;
     FileListView* XFiles = nullptr;
     FileListModel* m_listModel = nullptr;
     LastColumnFiller* m_columnFiller = nullptr;

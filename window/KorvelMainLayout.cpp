@@ -5,6 +5,7 @@
 #include "window/ButtonImages.h"
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
+#include "window/FolderTreeModel.h"
 #include "window/ListColumns.h"
 #include "window/MenuStyle.h"
 #include "window/PositionSpinBox.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QFileSystemModel>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -207,13 +207,7 @@ QWidget* TfrmKorvelMain::CreateTopBar()
 
 QWidget* TfrmKorvelMain::CreateTree()
 {
-    m_treeModel = new QFileSystemModel(this);
-    m_treeModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_treeModel->setReadOnly(true);
-    // Nodes keep what they read, like a tree that reads a folder when it is opened;
-    // a folder vanishing outside must not move the tree's selection by itself.
-    m_treeModel->setOption(QFileSystemModel::DontWatchForChanges);
-    m_treeModel->setRootPath(QStringLiteral("/"));
+    m_treeModel = new FolderTreeModel(this);
     // Connected before the view's selection model, which moves the current node as
     // soon as its row goes.
     connect(m_treeModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_treeRowsRemoving = true; });
@@ -223,11 +217,7 @@ QWidget* TfrmKorvelMain::CreateTree()
     XTree->setObjectName(QStringLiteral("XTree"));
     XTree->setStyle(m_treeStyle.get());
     XTree->setModel(m_treeModel);
-    for (int column = 1; column < m_treeModel->columnCount(); ++column)
-        XTree->hideColumn(column);
     XTree->setHeaderHidden(true);
-    XTree->setSortingEnabled(true);
-    XTree->sortByColumn(0, Qt::AscendingOrder);
     XTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     XTree->setSelectionMode(QAbstractItemView::SingleSelection);
     XTree->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -239,6 +229,8 @@ QWidget* TfrmKorvelMain::CreateTree()
     colors.setColor(QPalette::Inactive, QPalette::Highlight, colors.color(QPalette::Inactive, QPalette::Base));
     colors.setColor(QPalette::Inactive, QPalette::HighlightedText, colors.color(QPalette::Inactive, QPalette::Text));
     XTree->setPalette(colors);
+    // A node shows its folder's sub-folders as they are when it is opened.
+    connect(XTree, &QTreeView::expanded, m_treeModel, &FolderTreeModel::NodeOpened);
     return XTree;
 }
 

@@ -7,14 +7,14 @@
 #include "window/ButtonImages.h"
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
+#include "window/FolderTreeModel.h"
 #include "window/PreviewView.h"
 #include "window/PropertiesWindow.h"
 #include "window/TaskDialog.h"
+#include "window/WorkOffWindowThread.h"
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 
@@ -76,6 +77,15 @@ QItemSelection SelectionOfRows(const QAbstractItemModel& model, const std::vecto
     return selection;
 }
 
+// The fills' reading and sorting share the file-type cache and the collator, which
+// serve one thread at a time: a fill started while another one's work runs waits here
+// for it.
+std::mutex& FillWork()
+{
+    static std::mutex work;
+    return work;
+}
+
 std::string WithDelimiter(std::string path)
 {
     if (!path.empty() && path.back() != '/')
@@ -92,19 +102,53 @@ int TfrmKorvelMain::RowCount() const
     return m_listModel->rowCount();
 }
 
+// The folder is read and sorted off the window's thread, while the window goes on
+// painting and holds back the user's input until the list is there (see
+// WorkOffWindowThread). A fill that starts meanwhile (a timer, the focus coming back)
+// is the newer one: its list is shown, and the fill it interrupted shows nothing.
 void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
 {
     BusyCursor busy;
+    const std::uint64_t fill = ++m_fillGeneration;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
-    m_listModel->Clear();
+    lblStatusElemente->setText(QStringLiteral("Liste wird gelesen …"));
+    lblStatusElementeAusgewaehlt->clear();
+    ReadTreeNodeOfFolderShownAgain();
+    // The old rows go with the worker: freeing a million of them takes a while too.
+    std::vector<FileEntry> oldRows = m_listModel->TakeRows();
     // Events that are already waiting run once, while the list is empty.
     QCoreApplication::processEvents();
-    std::vector<FileEntry> rows = ReadFolder(m_state.currentFolder, filterText, withFolders);
-    korvel::SortRows(rows, EffectiveSortColumn(m_state.sortColumn), m_state.sortAscending);
+    if (fill != m_fillGeneration)
+        return;
+    ++m_fillsWaiting;
+    std::vector<FileEntry> rows =
+        WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText, withFolders,
+                             column = EffectiveSortColumn(m_state.sortColumn), ascending = m_state.sortAscending,
+                             oldRows = std::move(oldRows)]() mutable {
+            const std::lock_guard<std::mutex> one(FillWork());
+            std::vector<FileEntry>().swap(oldRows);
+            std::vector<FileEntry> read =
+                reader ? reader(folder, filter, withFolders) : ReadFolder(folder, filter, withFolders);
+            korvel::SortRows(read, column, ascending);
+            return read;
+        });
+    --m_fillsWaiting;
+    if (fill != m_fillGeneration)
+        return;
     m_listModel->SetRows(std::move(rows));
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
+    // The input held back meanwhile comes next, before the window is idle again.
+    UpdateListCommands();
+}
+
+// Renamed, made or removed sub-folders stand in the tree as they are now.
+void TfrmKorvelMain::ReadTreeNodeOfFolderShownAgain()
+{
+    const QModelIndex node = XTree->currentIndex();
+    if (node.isValid() && WithDelimiter(m_treeModel->PathOf(node)) == m_state.currentFolder)
+        m_treeModel->ReadAgain(node);
 }
 
 void TfrmKorvelMain::FillListWithFilter()
@@ -204,6 +248,25 @@ std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
     return selected;
 }
 
+TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows() const
+{
+    auto runs = std::make_shared<std::vector<RowRun>>(SelectedRuns(XFiles->selectionModel()->selection()));
+    const int rowCount = RowCount();
+    std::erase_if(*runs, [rowCount](RowRun run) { return run.first >= rowCount; });
+    SelectedRowWalk walk;
+    for (RowRun& run : *runs) {
+        run.last = std::min(run.last, rowCount - 1);
+        walk.count += static_cast<std::size_t>(run.last - run.first + 1);
+    }
+    walk.next = [this, runs, run = std::size_t{0}, row = runs->empty() ? 0 : runs->front().first]() mutable {
+        while (row > (*runs)[run].last)
+            row = (*runs)[++run].first;
+        const FileEntry& entry = m_listModel->Row(row++);
+        return NameAndDate{entry.name, entry.dateText};
+    };
+    return walk;
+}
+
 void TfrmKorvelMain::OnSelectionChanged()
 {
     m_selectedCount = CountSelectedRows();
@@ -276,15 +339,7 @@ void TfrmKorvelMain::popXFilesPopup()
 
 QModelIndex TfrmKorvelMain::TreeIndexOf(const std::string& path) const
 {
-    // The tree works in QString; a path whose bytes do not survive the round trip
-    // (a name that is not valid UTF-8) cannot be shown in it.
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    QString treePath = QFile::decodeName(bytes);
-    if (QFile::encodeName(treePath) != bytes)
-        return {};
-    while (treePath.size() > 1 && treePath.endsWith(QLatin1Char('/')))
-        treePath.chop(1);
-    return m_treeModel->index(treePath);
+    return m_treeModel->IndexOf(path);
 }
 
 bool TfrmKorvelMain::SetTreePath(const std::string& path)
@@ -304,7 +359,7 @@ std::string TfrmKorvelMain::TreePath() const
     const QModelIndex index = XTree->currentIndex();
     if (!index.isValid())
         return {};
-    return QFile::encodeName(m_treeModel->filePath(index)).toStdString();
+    return m_treeModel->PathOf(index);
 }
 
 void TfrmKorvelMain::OnTreeCurrentChanged()
@@ -358,8 +413,7 @@ void TfrmKorvelMain::PointTreeBackAtCurrentFolder()
 {
     if (SetTreePath(m_state.currentFolder))
         return;
-    // A folder the tree cannot show (its name is not valid UTF-8, or it has gone) keeps
-    // the list; the tree then marks no node, so that any node clicked changes folder.
+    // A folder the tree cannot show (it has gone) keeps the list; the tree then marks no node, so that any node clicked changes folder.
     const QSignalBlocker blocker(XTree->selectionModel());
     XTree->selectionModel()->clear();
     XTree->viewport()->update();
@@ -382,7 +436,7 @@ void TfrmKorvelMain::OpenRow(OpenBy by)
 void TfrmKorvelMain::EnterFolderRow(const std::string& name, OpenBy by)
 {
     m_state.currentFolder += name;
-    // A folder whose name the tree cannot show is entered the way the tree would.
+    // A folder the tree cannot show (gone meanwhile) is entered the way the tree would.
     auto pointTree = [this] {
         if (!SetTreePath(m_state.currentFolder)) {
             PointTreeBackAtCurrentFolder();

@@ -53,7 +53,15 @@ void TfrmKorvelMain::RefreshPreview()
     memVorschau->Clear();
     if (m_selectedCount == 0)
         return;
-    memVorschau->SetLines(ComposeNewNames(CurrentRenameSettings(), SelectedRows()));
+    // The selected rows are walked in place and the names go straight into the
+    // preview's block of text: with a million rows selected, a list of the rows and a
+    // string per name would cost more than the rows themselves.
+    const SelectedRowWalk selected = WalkSelectedRows();
+    PreviewLines lines;
+    lines.Reserve(selected.count, selected.count * 32);
+    ComposeNewNames(CurrentRenameSettings(), selected.count, selected.next,
+                    [&lines](std::string&& name) { lines.Append(name); });
+    memVorschau->SetLines(std::move(lines));
 }
 
 // ---- The mask --------------------------------------------------------------------------

@@ -4,15 +4,16 @@
 #include "platform/CaseFolding.h"
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
+#include "platform/RunJournalFiles.h"
+#include "window/FolderTreeModel.h"
+#include "window/MessageText.h"
 #include "window/PreviewView.h"
 #include "window/TaskDialog.h"
 
 #include <QAction>
-#include <QFileSystemModel>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QTreeView>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,19 +21,14 @@ namespace korvel {
 
 namespace {
 
-// The tree's model reads a folder once and, not watching the disk, keeps what it read.
-// Leaving a root path marks the old root as unread, so setting the root path to the
-// folder and back makes the tree read the folder again when its node opens (the drive
-// root is left for the empty root path).
+// The tree's model does not watch the disk; it reads the folder again, so that its
+// sub-folders stand in it as the batch left them.
 void ReadTreeFolderAgain(QTreeView* tree, const QModelIndex& node)
 {
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto* model = qobject_cast<FolderTreeModel*>(tree->model());
     if (model == nullptr || !node.isValid())
         return;
-    const QString root = model->rootPath();
-    const QString folder = model->filePath(node);
-    model->setRootPath(folder == root ? QString() : folder);
-    model->setRootPath(root);
+    model->ReadAgain(node);
 }
 
 // Renamed sub-folders pass through temporary names. With the node of the folder shown
@@ -96,15 +92,9 @@ DayClock LocalClock()
     return {LocalDayNumberNow, LocaleDecimalSeparator()};
 }
 
-// The C library speaks the user's language once the application has set the locale.
-std::string SystemErrorText(int errorNumber)
+bool SameFolder(const FileIdentity& a, const FileIdentity& b)
 {
-    return QString::fromLocal8Bit(std::strerror(errorNumber)).toStdString();
-}
-
-QString ForDisplay(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    return a.Known() && a.device == b.device && a.inode == b.inode;
 }
 
 }  // namespace
@@ -112,6 +102,10 @@ QString ForDisplay(std::string_view text)
 void TfrmKorvelMain::actUmbenennenExecute()
 {
     const ConfirmedRows selected(SelectedRows());
+    // The folder is taken with the rows: one handle for the test and both steps, so all
+    // of them concern the folder whose files the user confirms, whatever its path holds
+    // by then.
+    FolderAccessLinux folder(m_state.currentFolder);
     if (!BatchMayStart(editMaske->text().toStdString(), selected.Rows().size())) {
         RefuseRenameInput(std::string(PlaceholderMissingMessage));
         return;
@@ -120,14 +114,20 @@ void TfrmKorvelMain::actUmbenennenExecute()
         return;
     StartRenameBatch();
 
-    // One handle on the folder for the test and both steps, so all of them concern the
-    // same folder. If it cannot be opened (the folder has gone), the test finds nothing
-    // in the way and every rename then fails with the reason, which the report names.
-    FolderAccessLinux folder(m_state.currentFolder);
+    // The question lets anything happen to the folder meanwhile. Renaming in a folder
+    // that is no longer at the path shown would rename files the list does not show.
+    if (!SameFolder(folder.Identity(), IdentityOfPath(m_state.currentFolder))) {
+        EndRenameBatchUnchanged(FolderChangedMessage(m_state.currentFolder));
+        return;
+    }
     BatchCheck check = CheckBatch(CurrentRenameSettings(), selected.Rows(), folder, FoldCaseFull, LocalClock());
     if (!check.Passed()) {
-        RefuseRenameInput(check.message);
-        m_state.renameInProgress = false;
+        EndRenameBatchUnchanged(check.message);
+        return;
+    }
+    JournalFileLinux journalFile;
+    if (const int error = journalFile.Write({RunKind::Batch, m_state.currentFolder, check.journal}); error != 0) {
+        EndRenameBatchUnchanged(JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(error), false));
         return;
     }
 
@@ -136,6 +136,9 @@ void TfrmKorvelMain::actUmbenennenExecute()
         const FolderNodeCollapsed collapsed(XTree);
         result = CarryOutBatch(check.journal, folder);
     }
+    // Renames that may not have reached the disk keep their journal for the next start.
+    if (result.syncError == 0)
+        journalFile.Remove();
     // The undo covers only the files that really moved; a batch in which none did
     // leaves nothing to undo.
     if (!result.journal.oldNames.empty()) {
@@ -155,16 +158,29 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
     // left by a batch that ended at a test must never be walked back.
     if (!actZuruecknehmen->isEnabled())
         return;
-    actZuruecknehmen->setEnabled(false);
+    // An undo that is refused before anything moves stays possible: the user may put
+    // the folder back, or free the disk for the journal.
     FolderAccessLinux folder(m_state.currentFolder);
-    std::vector<UnmovedFile> unmoved;
+    if (!SameFolder(folder.Identity(), m_state.undoJournal.folder)) {
+        ReportUnmovedFiles(FolderChangedMessage(m_state.currentFolder));
+        return;
+    }
+    JournalFileLinux journalFile;
+    if (const int error = journalFile.Write({RunKind::Undo, m_state.currentFolder, m_state.undoJournal}); error != 0) {
+        ReportUnmovedFiles(JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(error), true));
+        return;
+    }
+    actZuruecknehmen->setEnabled(false);
+    UndoResult result;
     {
         const FolderNodeCollapsed collapsed(XTree);
-        unmoved = UndoBatch(m_state.undoJournal, folder);
+        result = UndoBatch(m_state.undoJournal, folder);
     }
+    if (result.syncError == 0)
+        journalFile.Remove();
     FillListWithFilter();
     memVorschau->Clear();
-    ReportUnmovedFiles(UndoReportMessage(unmoved, SystemErrorText));
+    ReportUnmovedFiles(UndoReportMessage(result.unmoved, SystemErrorText));
 }
 
 bool TfrmKorvelMain::ConfirmRenameBatch()
@@ -186,6 +202,14 @@ void TfrmKorvelMain::StartRenameBatch()
     m_state.renameInProgress = true;
     actZuruecknehmen->setEnabled(false);
     m_state.undoJournal.Clear();
+}
+
+// Nothing has been touched: the tree node is as it was, and the list, its selection and
+// the preview stay.
+void TfrmKorvelMain::EndRenameBatchUnchanged(const std::string& message)
+{
+    RefuseRenameInput(message);
+    m_state.renameInProgress = false;
 }
 
 void TfrmKorvelMain::RefuseRenameInput(const std::string& message)

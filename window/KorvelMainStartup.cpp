@@ -116,6 +116,8 @@ void TfrmKorvelMain::setVisible(bool visible)
 void TfrmKorvelMain::FormShow()
 {
     QCoreApplication::setApplicationName(QString::fromStdString(m_state.productName));
+    // Before the tree or the list reads any folder, so that both show the result.
+    RecoverInterruptedRuns();
     m_state.commandLineNames.clear();
     m_state.undoJournal.Clear();
     ChooseStartFolder();

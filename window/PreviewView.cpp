@@ -21,6 +21,30 @@ constexpr std::size_t MeasuredLongestLines = 16;
 
 }  // namespace
 
+PreviewLines::PreviewLines(std::initializer_list<std::string_view> lines)
+{
+    for (std::string_view line : lines)
+        Append(line);
+}
+
+void PreviewLines::Reserve(std::size_t lines, std::size_t bytes)
+{
+    m_ends.reserve(lines);
+    m_text.reserve(bytes);
+}
+
+void PreviewLines::Append(std::string_view line)
+{
+    m_text.append(line);
+    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+}
+
+std::string_view PreviewLines::operator[](std::size_t line) const
+{
+    const std::size_t start = line == 0 ? 0 : m_ends[line - 1];
+    return std::string_view(m_text).substr(start, m_ends[line] - start);
+}
+
 PreviewView::PreviewView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -39,7 +63,16 @@ void PreviewView::Clear()
     SetLines({});
 }
 
-void PreviewView::SetLines(std::vector<std::string> lines)
+std::vector<std::string> PreviewView::Lines() const
+{
+    std::vector<std::string> lines;
+    lines.reserve(m_lines.size());
+    for (std::size_t i = 0; i < m_lines.size(); ++i)
+        lines.emplace_back(m_lines[i]);
+    return lines;
+}
+
+void PreviewView::SetLines(PreviewLines lines)
 {
     m_lines = std::move(lines);
     m_anchor = m_cursor = -1;

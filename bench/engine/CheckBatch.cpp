@@ -4,16 +4,21 @@
 
 #include <cerrno>
 #include <string>
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-// A folder in memory that holds the batch's own files, so every clash lookup is a
-// real hash lookup and the renames of the two steps really move names.
+// A folder in memory that holds the batch's own files, so every clash and identity
+// lookup is a real hash lookup and the renames of the two steps really move names.
 class MemoryFolder : public korvel::FolderAccess {
 public:
-    explicit MemoryFolder(const std::vector<std::string>& names) : m_names(names.begin(), names.end()) {}
+    explicit MemoryFolder(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            m_names.emplace(name, m_names.size() + 1);
+    }
 
     bool EntryExists(const std::string& name) override { return m_names.contains(name); }
 
@@ -21,14 +26,29 @@ public:
     {
         if (m_names.contains(to))
             return EEXIST;
-        if (m_names.erase(from) == 0)
+        const auto source = m_names.find(from);
+        if (source == m_names.end())
             return ENOENT;
-        m_names.insert(to);
+        const std::uint64_t inode = source->second;
+        m_names.erase(source);
+        m_names.emplace(to, inode);
         return 0;
     }
 
+    int IdentityOf(const std::string& name, korvel::FileIdentity& identity) override
+    {
+        const auto found = m_names.find(name);
+        if (found == m_names.end())
+            return ENOENT;
+        identity = {1, found->second, 1, 0, 0};
+        return 0;
+    }
+
+    korvel::FileIdentity Identity() override { return {1, 0, 2, 0, 0}; }
+    int RemoveSecondLink(const std::string&) override { return EPERM; }
+
 private:
-    std::unordered_set<std::string> m_names;
+    std::unordered_map<std::string, std::uint64_t> m_names;
 };
 
 std::string FoldAscii(std::string_view name)
@@ -78,8 +98,8 @@ void BM_CarryOutAndUndo(benchmark::State& state)
     const korvel::BatchCheck check = korvel::CheckBatch(batch.settings, batch.rows, folder, FoldAscii, Clock);
     for (auto _ : state) {
         const korvel::BatchResult result = korvel::CarryOutBatch(check.journal, folder);
-        const std::vector<korvel::UnmovedFile> unmoved = korvel::UndoBatch(result.journal, folder);
-        if (!result.unmoved.empty() || !unmoved.empty())
+        const korvel::UndoResult undo = korvel::UndoBatch(result.journal, folder);
+        if (!result.unmoved.empty() || !undo.unmoved.empty())
             state.SkipWithError("a file did not move");
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -67,6 +67,8 @@ public:
     GeneratedFolders& operator=(const GeneratedFolders&) = delete;
 
     bool ok() const { return !m_root.empty(); }
+    // The folder the generated folders stand in, removed with them.
+    const std::string& Root() const { return m_root; }
 
     // The folder with count entries, made on first use.
     std::string Folder(std::size_t count)

@@ -4,7 +4,11 @@
 // runs and the floor's alternate, each going first every other time, so load from
 // elsewhere on the machine hits both alike.
 //
-//   korvel_bench_SideBySide [parent folder] [--quick] [--only=read|sort|preview|rename|memory]
+//   korvel_bench_SideBySide [parent folder] [--quick] [--million]
+//                           [--only=read|sort|preview|fill|tree|rename|memory]
+//
+// --million adds a folder of 1,000,000 entries to the 1,000, 10,000 and 100,000 (it takes
+// a while to make and to measure: fewer runs are taken at that size).
 //
 // The folders are made under the parent (/var/tmp by default, which lies on the disk,
 // unlike /tmp on many systems) and removed at the end, on failure and on Ctrl+C.
@@ -15,14 +19,20 @@
 #include "platform/CaseFolding.h"
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
+#include "platform/RunJournalFiles.h"
 #include "window/KorvelMain.h"
 #include "window/PreviewView.h"
 #include "window/WindowBenchSupport.h"
 
+#include "window/FolderTreeModel.h"
+
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <chrono>
@@ -32,6 +42,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <ftw.h>
@@ -183,6 +194,9 @@ public:
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a folder under " + parent + ": " + std::strerror(errno));
         m_root = pattern;
+        // The journals of the measured batches go beside the folders, on the same disk,
+        // and never among the user's own.
+        ::setenv("XDG_STATE_HOME", (m_root + "/state").c_str(), 1);
     }
     ~GeneratedFolders() { ::nftw(m_root.c_str(), RemoveOne, 16, FTW_DEPTH | FTW_PHYS); }
     GeneratedFolders(const GeneratedFolders&) = delete;
@@ -394,38 +408,67 @@ void RenameOrThrow(int dir, const std::string& from, const std::string& to)
         throw std::runtime_error("floor: cannot rename " + from + " to " + to + ": " + std::strerror(errno));
 }
 
+// A rename that is to survive a power cut needs its folder synced; the floor syncs once
+// after each of the two steps, as the batch must.
+void SyncOrThrow(int dir)
+{
+    if (::fsync(dir) != 0)
+        throw std::runtime_error(std::string("floor: cannot sync: ") + std::strerror(errno));
+}
+
 // The rename batch's floor: one clash test per new name, the two steps through the
-// temporary names, and the listing that shows the result.
+// temporary names with a sync of the folder after each, and the listing that shows the
+// result.
 double FloorBatch(const std::string& folder, const korvel::UndoJournal& journal)
 {
     const auto start = Clock::now();
     {
-        DirectoryFd dir(folder, O_PATH);
+        DirectoryFd dir(folder);
         struct stat info {};
         for (const std::string& name : journal.newNames)
             if (::fstatat(dir.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
                 throw std::runtime_error("floor: " + name + " exists");
         for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.oldNames[i], journal.tempNames[i]);
+        SyncOrThrow(dir.get());
         for (std::size_t i = 0; i < journal.oldNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.tempNames[i], journal.newNames[i]);
+        SyncOrThrow(dir.get());
     }
     korvel::bench::ListWithStat(folder);
     return MillisecondsSince(start);
 }
 
-// The undo's floor: the same two steps back, and the listing.
+// The undo's floor: the same two steps back with their syncs, and the listing.
 double FloorUndo(const std::string& folder, const korvel::UndoJournal& journal)
 {
     const auto start = Clock::now();
     {
-        DirectoryFd dir(folder, O_PATH);
+        DirectoryFd dir(folder);
         for (std::size_t i = 0; i < journal.newNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.newNames[i], journal.tempNames[i]);
+        SyncOrThrow(dir.get());
         for (std::size_t i = 0; i < journal.newNames.size(); ++i)
             RenameOrThrow(dir.get(), journal.tempNames[i], journal.oldNames[i]);
+        SyncOrThrow(dir.get());
     }
     korvel::bench::ListWithStat(folder);
+    return MillisecondsSince(start);
+}
+
+// The folder tree's floor: one plain readdir of the folder, nothing examined.
+double FloorReaddir(const std::string& folder)
+{
+    const auto start = Clock::now();
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        throw std::runtime_error("cannot list " + folder);
+    std::size_t entries = 0;
+    while (const dirent* entry = ::readdir(dir))
+        entries += entry->d_name[0] != '\0';
+    ::closedir(dir);
+    if (entries == 0)
+        throw std::runtime_error("floor: nothing in " + folder);
     return MillisecondsSince(start);
 }
 
@@ -462,11 +505,19 @@ const korvel::DayClock& ProgramClock()
     return clock;
 }
 
-// The batch as the rename command runs it, from the selected rows to the refilled list.
+// The batch as the rename command runs it, from the selected rows to the refilled list:
+// the check, the journal written and synced, the two steps with their syncs, the journal
+// removed.
 struct KorvelBatch {
     korvel::UndoJournal journal;  // for the undo
     double milliseconds = 0;
 };
+
+void WriteJournalOrThrow(korvel::JournalFileLinux& file, const korvel::RunJournal& journal)
+{
+    if (const int error = file.Write(journal); error != 0)
+        throw std::runtime_error("cannot write the journal: " + std::string(std::strerror(error)));
+}
 
 KorvelBatch RunKorvelBatch(const std::string& folder, const std::vector<FileEntry>& listed)
 {
@@ -477,7 +528,11 @@ KorvelBatch RunKorvelBatch(const std::string& folder, const std::vector<FileEntr
         korvel::CheckBatch(BatchSettings(), selected, access, korvel::FoldCaseFull, ProgramClock());
     if (!check.Passed())
         throw std::runtime_error("the batch check failed: " + check.message);
+    korvel::JournalFileLinux journalFile;
+    WriteJournalOrThrow(journalFile, {korvel::RunKind::Batch, folder, check.journal});
     korvel::BatchResult result = korvel::CarryOutBatch(check.journal, access);
+    if (result.syncError != 0 || journalFile.Remove() != 0)
+        throw std::runtime_error("the batch could not sync or remove its journal");
     const std::vector<FileEntry> refilled = ReadRows(folder);
     KorvelBatch batch{std::move(result.journal), MillisecondsSince(start)};
     if (!result.unmoved.empty() || refilled.size() != listed.size())
@@ -489,10 +544,14 @@ double RunKorvelUndo(const std::string& folder, const korvel::UndoJournal& journ
 {
     const auto start = Clock::now();
     korvel::FolderAccessLinux access(folder);
-    const std::vector<korvel::UnmovedFile> unmoved = korvel::UndoBatch(journal, access);
+    korvel::JournalFileLinux journalFile;
+    WriteJournalOrThrow(journalFile, {korvel::RunKind::Undo, folder, journal});
+    const korvel::UndoResult result = korvel::UndoBatch(journal, access);
+    if (result.syncError != 0 || journalFile.Remove() != 0)
+        throw std::runtime_error("the undo could not sync or remove its journal");
     const std::vector<FileEntry> refilled = ReadRows(folder);
     const double milliseconds = MillisecondsSince(start);
-    if (!unmoved.empty() || refilled.size() != count)
+    if (!result.unmoved.empty() || refilled.size() != count)
         throw std::runtime_error("the undo left files unmoved");
     return milliseconds;
 }
@@ -515,17 +574,15 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
     auto window = std::make_unique<korvel::TfrmKorvelMain>();
     window->show();
     QCoreApplication::processEvents();
-    const korvel::bench::TreeReadWaiter treeRead(*window, folder);
     if (!window->SetTreePath(folder))
         throw std::runtime_error("the window cannot show " + folder);
-    treeRead.Wait();
     QLineEdit* mask = MaskOf(*window);
     mask->setText(QStringLiteral("[$] - Nr. [#]"));
     window->actAlleAuswaehlenExecute();
     mask->setFocus();
     mask->end(false);
     QCoreApplication::processEvents();
-    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).Lines().size() != count)
+    if (window->RowCount() != static_cast<int>(count) || PreviewOf(*window).LineCount() != count)
         throw std::runtime_error("the window does not show every row in its preview");
     return window;
 }
@@ -535,7 +592,7 @@ std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string&
 class Keystrokes {
 public:
     explicit Keystrokes(korvel::TfrmKorvelMain& window)
-        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Lines().front())
+        : m_window(window), m_mask(MaskOf(window)), m_firstLineBefore(PreviewOf(window).Line(0))
     {
     }
 
@@ -549,7 +606,7 @@ public:
         QCoreApplication::processEvents();
         const double milliseconds = MillisecondsSince(start);
         // After a letter the first new name differs from the one before, after Backspace it is back.
-        if ((PreviewOf(m_window).Lines().front() != m_firstLineBefore) != m_letter)
+        if ((PreviewOf(m_window).Line(0) != m_firstLineBefore) != m_letter)
             throw std::runtime_error("the preview does not follow the keystrokes");
         m_letter = !m_letter;
         return milliseconds;
@@ -597,6 +654,103 @@ private:
     bool m_shrink = true;
 };
 
+// Runs the window's event loop for a while, so it lays out and draws what changed.
+void LetTheWindowSettle(int milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The longest time the window's event loop goes without running a timer that asks to
+// run every millisecond, from the start of an action until the window has drawn its
+// result: the longest the window stands still for the user.
+double LongestBlockDuring(const std::function<void()>& action)
+{
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    auto last = Clock::now();
+    double longest = 0;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    });
+    ticker.start();
+    last = Clock::now();
+    action();
+    longest = std::max(longest, MillisecondsSince(last));
+    last = Clock::now();
+    LetTheWindowSettle(300);
+    return longest;
+}
+
+// The window on an empty folder, with the big folder's node read in the tree once, as
+// after the user has opened it: every fill of the big folder then reads the node again
+// beside the list, as the program does.
+class FillWindow {
+public:
+    FillWindow(const std::string& empty, const std::string& folder)
+        : m_window(std::make_unique<korvel::TfrmKorvelMain>()), m_empty(empty), m_folder(folder)
+    {
+        m_window->show();
+        LetTheWindowSettle(100);
+        auto* tree = m_window->findChild<QTreeView*>(QStringLiteral("XTree"));
+        auto* model = m_window->findChild<korvel::FolderTreeModel*>();
+        const QModelIndex node = model->IndexOf(folder);
+        QEventLoop loop;
+        QObject::connect(model, &korvel::FolderTreeModel::folderRead, &loop, [&](const QModelIndex& read) {
+            if (read == node)
+                loop.quit();
+        });
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        tree->expand(node);
+        loop.exec();
+        tree->collapse(node);
+        Point(m_empty);
+    }
+
+    // The longest block while the tree's choice of the big folder fills the list.
+    double Fill(std::size_t count)
+    {
+        const double longest = LongestBlockDuring([&] { Point(m_folder); });
+        if (m_window->RowCount() != static_cast<int>(count))
+            throw std::runtime_error("the fill gave " + std::to_string(m_window->RowCount()) + " rows");
+        Point(m_empty);
+        return longest;
+    }
+
+private:
+    void Point(const std::string& folder)
+    {
+        if (!m_window->SetTreePath(folder))
+            throw std::runtime_error("the window cannot show " + folder);
+        LetTheWindowSettle(50);
+    }
+
+    std::unique_ptr<korvel::TfrmKorvelMain> m_window;
+    std::string m_empty;
+    std::string m_folder;
+};
+
+// From the request to read a node until its sub-folders stand in the tree's model.
+double ReadTreeNode(const std::string& folder)
+{
+    korvel::FolderTreeModel model;
+    const QModelIndex node = model.IndexOf(folder);
+    QEventLoop loop;
+    QObject::connect(&model, &korvel::FolderTreeModel::folderRead, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    const auto start = Clock::now();
+    model.fetchMore(node);
+    loop.exec();
+    const double milliseconds = MillisecondsSince(start);
+    if (model.rowCount(node) == 0)
+        throw std::runtime_error("the tree read no folder of " + folder);
+    return milliseconds;
+}
+
 // ---- Memory, in a fresh process of its own ----------------------------------------------
 
 constexpr const char* MemoryChildOption = "--memory-child";
@@ -624,7 +778,7 @@ double MeasureMemoryInChild(const std::string& folder, std::size_t count)
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
                 {QString::fromLatin1(MemoryChildOption), QString::fromStdString(folder), QString::number(count)});
-    if (!child.waitForFinished(300'000) || child.exitCode() != 0)
+    if (!child.waitForFinished(900'000) || child.exitCode() != 0)
         throw std::runtime_error("the memory child failed");
     const QByteArray output = child.readAllStandardOutput();
     const qsizetype at = output.indexOf("VmHWM ");
@@ -635,13 +789,15 @@ double MeasureMemoryInChild(const std::string& folder, std::size_t count)
 
 // ---- The rows of the table ----------------------------------------------------------------
 
-const std::vector<std::size_t> Sizes = {1000, 10000, 100000};
+constexpr std::size_t Million = 1'000'000;
 
 class SideBySide {
 public:
-    SideBySide(const std::string& parent, bool quick, std::string only)
+    SideBySide(const std::string& parent, bool quick, bool million, std::string only)
         : m_generated(parent), m_quick(quick), m_only(std::move(only))
     {
+        if (million)
+            Sizes.push_back(Million);
     }
 
     void Run()
@@ -652,16 +808,24 @@ public:
             Progress("generating " + Grouped(count) + " entries in " + m_generated.Root());
             m_folders.push_back(m_generated.Make(count));
         }
+        m_empty = m_generated.Make(0);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("read"); ++i)
             MeasureReading(i);
-        if (Wanted("sort"))
-            MeasureSorting();
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("sort"); ++i)
+            if (Sizes[i] >= 100000)
+                MeasureSorting(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("preview"); ++i)
             MeasurePreview(i);
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("fill"); ++i)
+            MeasureFill(i);
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("tree"); ++i)
+            if (Sizes[i] >= 10000)
+                MeasureTree(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("rename"); ++i)
             MeasureBatch(i);
-        if (Wanted("memory"))
-            MeasureMemory();
+        for (std::size_t i = 0; i < Sizes.size() && Wanted("memory"); ++i)
+            if (Sizes[i] >= 100000)
+                MeasureMemory(i);
         PrintTable(m_rows);
         PrintRepetitions();
     }
@@ -671,6 +835,8 @@ private:
 
     Repetitions RepetitionsFor(std::size_t count, bool slow = false) const
     {
+        if (count >= Million)
+            return {0, slow || m_quick ? 1 : 3};
         if (m_quick)
             return {1, 3};
         if (count >= 100000)
@@ -704,10 +870,10 @@ private:
         m_rows.push_back(row);
     }
 
-    void MeasureSorting()
+    void MeasureSorting(std::size_t index)
     {
-        const std::size_t count = Sizes.back();
-        const std::vector<FileEntry> unsorted = korvel::ReadFolder(m_folders.back(), "", true);
+        const std::size_t count = Sizes[index];
+        const std::vector<FileEntry> unsorted = korvel::ReadFolder(m_folders[index], "", true);
         std::vector<const char*> names;
         for (const FileEntry& row : unsorted)
             names.push_back(row.name.c_str());
@@ -730,7 +896,8 @@ private:
                     return MillisecondsSince(start);
                 });
             TableRow row = MakeRow(std::string("sort by ") + columnNames[column], count, medians.korvel, medians.floor);
-            SetTimeTarget(row, 150, true);
+            if (count == 100000)
+                SetTimeTarget(row, 150, true);
             m_rows.push_back(row);
         }
     }
@@ -782,6 +949,42 @@ private:
         m_rows.push_back(row);
     }
 
+    // The window chooses the folder in its tree and fills its list; the figure is the
+    // longest the window's event loop stood still, until the new rows are drawn.
+    void MeasureFill(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        Progress("longest block of the window while its list fills, " + Grouped(count));
+        FillWindow window(m_empty, m_folders[index]);
+        const Repetitions repetitions = RepetitionsFor(count);
+        std::vector<double> blocks;
+        for (int i = 0; i < repetitions.warmUps + repetitions.runs; ++i) {
+            const double block = window.Fill(count);
+            if (i >= repetitions.warmUps)
+                blocks.push_back(block);
+            StopIfInterrupted();
+        }
+        TableRow row = MakeRow("fill: longest block", count, Median(blocks), std::nullopt);
+        if (count == 100000)
+            SetTimeTarget(row, 100, false);
+        m_rows.push_back(row);
+    }
+
+    // The tree reads the sub-folders of a node, from the request until they stand in its
+    // model, beside one plain readdir of the folder.
+    void MeasureTree(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        const std::string& folder = m_folders[index];
+        Progress("the tree reads a folder, " + Grouped(count));
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count), [&] { return ReadTreeNode(folder); }, [&] { return FloorReaddir(folder); });
+        TableRow row = MakeRow("tree: read folder", count, medians.korvel, medians.floor);
+        if (count == 100000)
+            SetRatioTarget(row, 1.5);
+        m_rows.push_back(row);
+    }
+
     // Each round renames the folder's files and names them back, once by Korvel and once
     // by the floor (with the names of a batch made beforehand), so every round starts from
     // the same folder; the two take turns going first.
@@ -825,26 +1028,30 @@ private:
         }
         TableRow batchRow = MakeRow("rename batch", count, Median(batchTimes[0]), Median(batchTimes[1]));
         TableRow undoRow = MakeRow("undo", count, Median(undoTimes[0]), Median(undoTimes[1]));
+        // The batch, journal and syncs included, within 1.3 times the floor at 100,000
+        // files and 1.2 times at 10,000; the undo within 1.3 times.
         if (count >= 10000) {
-            SetRatioTarget(batchRow, 1.3);
+            SetRatioTarget(batchRow, count >= 100000 ? 1.3 : 1.2);
             SetRatioTarget(undoRow, 1.3);
         }
         m_rows.push_back(batchRow);
         m_rows.push_back(undoRow);
     }
 
-    void MeasureMemory()
+    // The window on the folder with every row selected and the preview shown.
+    void MeasureMemory(std::size_t index)
     {
-        const std::size_t count = Sizes.back();
+        const std::size_t count = Sizes[index];
         Progress("peak memory of the window with " + Grouped(count) + " rows, each in a fresh process");
         std::vector<double> peaks;
-        for (int i = 0; i < (m_quick ? 1 : 3); ++i) {
-            peaks.push_back(MeasureMemoryInChild(m_folders.back(), count));
+        for (int i = 0; i < (m_quick || count >= Million ? 1 : 3); ++i) {
+            peaks.push_back(MeasureMemoryInChild(m_folders[index], count));
             StopIfInterrupted();
         }
         TableRow row = MakeRow("peak resident memory", count, Median(peaks), std::nullopt, "MB");
-        row.target = "< 150 MB";
-        row.targetMet = row.korvel < 150;
+        const double limit = count >= Million ? 400 : 150;
+        row.target = "< " + Figure(limit, "MB");
+        row.targetMet = row.korvel < limit;
         m_rows.push_back(row);
     }
 
@@ -856,22 +1063,27 @@ private:
         };
         std::printf("\nMedians of Korvel's and the floor's runs, taken in turn, each side first every other time.\n"
                     "At 1,000: %s; 10,000: %s; 100,000: %s\n"
-                    "(rename batch and undo: %s). Memory: median of %d fresh processes.\n"
+                    "(rename batch and undo: %s); 1,000,000 (--million): %s (rename batch and undo: %s).\n"
+                    "Memory: median of %d fresh processes (one at 1,000,000).\n"
                     "Folders under %s, removed afterwards.\n",
                     describe(1000, false).c_str(), describe(10000, false).c_str(), describe(100000, false).c_str(),
-                    describe(100000, true).c_str(), m_quick ? 1 : 3, m_generated.Root().c_str());
+                    describe(100000, true).c_str(), describe(Million, false).c_str(), describe(Million, true).c_str(),
+                    m_quick ? 1 : 3, m_generated.Root().c_str());
     }
 
     GeneratedFolders m_generated;
     bool m_quick;
     std::string m_only;  // one operation's rows only, for work on that operation
+    std::vector<std::size_t> Sizes = {1000, 10000, 100000};
     std::vector<std::string> m_folders;
+    std::string m_empty;
     std::vector<TableRow> m_rows;
 };
 
 struct Arguments {
     std::string parent = "/var/tmp";
     bool quick = false;
+    bool million = false;
     std::string only;
 };
 
@@ -881,6 +1093,8 @@ Arguments ReadArguments(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--quick") == 0)
             arguments.quick = true;
+        else if (std::strcmp(argv[i], "--million") == 0)
+            arguments.million = true;
         else if (std::strncmp(argv[i], "--only=", 7) == 0)
             arguments.only = argv[i] + 7;
         else
@@ -903,7 +1117,7 @@ int main(int argc, char** argv)
             return RunMemoryChild(argv[2], std::stoul(argv[3]));
         CatchSignals();
         const Arguments arguments = ReadArguments(argc, argv);
-        SideBySide(arguments.parent, arguments.quick, arguments.only).Run();
+        SideBySide(arguments.parent, arguments.quick, arguments.million, arguments.only).Run();
         return 0;
     } catch (const Interrupted&) {
         std::fprintf(stderr, "interrupted; the generated folders are removed\n");

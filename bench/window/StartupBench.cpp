@@ -8,7 +8,6 @@
 #include <QTreeView>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFileSystemModel>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
@@ -54,13 +53,13 @@ bool WaitUntilActive(QWidget& window)
 
 void WaitForTheTree(QWidget& window, const std::string& folder)
 {
-    auto* model = window.findChild<QFileSystemModel*>();
+    auto* model = window.findChild<korvel::FolderTreeModel*>();
     if (model == nullptr)
         return;
-    const QString path = QString::fromStdString(folder).chopped(1);
+    const std::string path = folder.substr(0, folder.size() - 1);
     QEventLoop loop;
-    QObject::connect(model, &QFileSystemModel::directoryLoaded, &loop, [&](const QString& loaded) {
-        if (loaded == path)
+    QObject::connect(model, &korvel::FolderTreeModel::folderRead, &loop, [&](const QModelIndex& read) {
+        if (model->PathOf(read) == path)
             loop.quit();
     });
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -89,7 +88,7 @@ void BM_FirstActivation(benchmark::State& state)
         return;
     }
     // The first activation opens the folder's node in the tree, whose model then reads the
-    // whole folder in the background; that is left to finish before the measurement.
+    // folder's sub-folders in the background; that is left to finish before the measurement.
     WaitForTheTree(window, folder.path);
     auto* list = window.findChild<QTreeView*>(QStringLiteral("XFiles"));
     for (auto _ : state) {

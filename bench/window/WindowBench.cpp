@@ -41,7 +41,7 @@ void BM_KeystrokeToPreview(benchmark::State& state)
     mask->setFocus();
     mask->end(false);
     QCoreApplication::processEvents();
-    if (preview->Lines().size() != static_cast<std::size_t>(count)) {
+    if (preview->LineCount() != static_cast<std::size_t>(count)) {
         state.SkipWithError("not every row is in the preview");
         return;
     }
@@ -53,12 +53,12 @@ void BM_KeystrokeToPreview(benchmark::State& state)
             korvel::bench::Type(mask, Qt::Key_Backspace, {});
         letter = !letter;
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(preview->Lines().data());
+        benchmark::DoNotOptimize(preview->Line(0).data());
     }
     // The keystrokes must have reached the mask and the preview must follow it.
     korvel::bench::Type(mask, Qt::Key_Y, QStringLiteral("y"));
-    const std::string& first = preview->Lines().front();
-    if (!mask->text().endsWith(QLatin1Char('y')) || first.find("y.") == std::string::npos)
+    const std::string_view first = preview->Line(0);
+    if (!mask->text().endsWith(QLatin1Char('y')) || first.find("y.") == std::string_view::npos)
         state.SkipWithError("the preview does not follow the keystrokes");
     state.counters["rows"] = count;
 }

@@ -3,10 +3,10 @@
 // What the benchmarks of the real window share: generated folders on the disk and a main
 // that creates the application and keeps the user's settings out of the figures.
 #include "platform/SettingsStore.h"
+#include "window/FolderTreeModel.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFileSystemModel>
 #include <QKeyEvent>
 #include <QWidget>
 #include <QStandardPaths>
@@ -49,21 +49,23 @@ inline const GeneratedFolder& BenchFolder(int count)
     return folders.emplace(count, std::move(folder)).first->second;
 }
 
-// The folder tree's model reads a folder it shows in a thread of its own and hands every
-// entry, files too, to the window's thread in batches: a second or more for 100,000
-// files. Waiting until it has done so measures the window's own work, not that one-time
-// read. Call before the tree is pointed at the folder.
+// The folder tree reads the sub-folders of a node it opens in a thread of its own and
+// puts them in on the window's thread. Waiting until it has done so measures the
+// window's own work, not that one-time read. Call before the tree is pointed at the
+// folder; only where the node is opened (the first activation opens the start folder's).
 class TreeReadWaiter {
 public:
     TreeReadWaiter(QWidget& window, const std::string& folder)
     {
-        auto* model = window.findChild<QFileSystemModel*>();
-        QString path = QString::fromStdString(folder);
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-            path.chop(1);
+        auto* model = window.findChild<korvel::FolderTreeModel*>();
+        std::string path = folder;
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
         if (model != nullptr)
-            QObject::connect(model, &QFileSystemModel::directoryLoaded, model,
-                             [this, path](const QString& loaded) { m_loaded = m_loaded || loaded == path; });
+            QObject::connect(model, &korvel::FolderTreeModel::folderRead, model,
+                             [this, model, path](const QModelIndex& read) {
+                                 m_loaded = m_loaded || model->PathOf(read) == path;
+                             });
     }
 
     // Until the folder is read and its entries have reached the model (at most 20 s).
@@ -92,8 +94,8 @@ inline void Type(QWidget* target, int key, const QString& text, Qt::KeyboardModi
     QCoreApplication::sendEvent(target, &release);
 }
 
-// The windows read their settings when shown and write them when closed; a file of the
-// benchmark's own keeps the user's settings untouched.
+// The windows read their settings when shown and write them when closed, and look for
+// the journals of runs cut short; files of the benchmark's own keep the user's untouched.
 inline int RunWindowBenchmarks(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -102,6 +104,7 @@ inline int RunWindowBenchmarks(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir settingsFolder;
     SetUserSettingsFilePath(settingsFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
+    qputenv("XDG_STATE_HOME", settingsFolder.path().toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

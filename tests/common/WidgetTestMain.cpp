@@ -42,6 +42,10 @@ int main(int argc, char** argv)
     // The main window reads its settings when shown and writes them when closed; one
     // fresh file per run keeps the tests from seeing what an earlier run left.
     korvel::SetUserSettingsFilePath(testFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
+    // Every window looks for the journals of runs cut short when it is first shown; the
+    // user's own must never be among them.
+    QTemporaryDir stateFolder;
+    qputenv("XDG_STATE_HOME", stateFolder.path().toLocal8Bit());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -322,7 +322,7 @@ TEST(CarryOutBatch, BatchAndUndoGiveEveryNameBackByteForByte)
     EXPECT_EQ(f.NameOfEntry(2), "neu 3 \xFF\xFE.bin");
     EXPECT_EQ(f.folder.RenameCalls(), 8);
 
-    EXPECT_TRUE(UndoBatch(result.journal, f.folder).empty());
+    EXPECT_TRUE(UndoBatch(result.journal, f.folder).unmoved.empty());
     for (std::size_t i = 0; i < f.oldNames.size(); ++i)
         EXPECT_EQ(f.NameOfEntry(i), f.oldNames[i]);
     f.ExpectSound({}, f.oldNames, f.oldNames, "undo");
@@ -349,7 +349,7 @@ TEST(CarryOutBatch, OneRefusedRenameAtEveryPoint)
         EXPECT_EQ(result.journal.tempNames.size(), 3u) << what;
 
         // The undo gives back exactly what was renamed.
-        EXPECT_TRUE(UndoBatch(result.journal, f.folder).empty()) << what;
+        EXPECT_TRUE(UndoBatch(result.journal, f.folder).unmoved.empty()) << what;
         for (std::size_t i = 0; i < f.oldNames.size(); ++i)
             EXPECT_EQ(f.NameOfEntry(i), f.oldNames[i]) << what;
     }
@@ -400,7 +400,7 @@ TEST(UndoBatch, OneRefusedRenameAtEveryPoint)
         const BatchResult result = CarryOutBatch(f.accepted, f.folder);
         ASSERT_TRUE(result.unmoved.empty());
         f.folder.RefuseCalls({k});
-        const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, f.folder);
+        const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, f.folder).unmoved;
         const std::string what = "undo, refused call " + std::to_string(k);
         f.ExpectSound(unmoved, f.oldNames, f.accepted.newNames, what);
         ASSERT_EQ(unmoved.size(), 1u) << what;
@@ -415,7 +415,7 @@ TEST(UndoBatch, TwoRefusedRenamesNeverLoseAFile)
             BatchFixture f;
             const BatchResult result = CarryOutBatch(f.accepted, f.folder);
             f.folder.RefuseCalls({first, second});
-            f.ExpectSound(UndoBatch(result.journal, f.folder), f.oldNames, f.accepted.newNames,
+            f.ExpectSound(UndoBatch(result.journal, f.folder).unmoved, f.oldNames, f.accepted.newNames,
                           "undo, refused calls " + std::to_string(first) + " and " + std::to_string(second));
         }
     }
@@ -426,7 +426,7 @@ TEST(UndoBatch, OldNameTakenMeanwhileKeepsTheNewName)
     BatchFixture f;
     const BatchResult result = CarryOutBatch(f.accepted, f.folder);
     const int newcomer = f.folder.Add(f.oldNames[2]);
-    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, f.folder);
+    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, f.folder).unmoved;
     ASSERT_EQ(unmoved.size(), 1u);
     EXPECT_EQ(unmoved[0].entry, 2u);
     EXPECT_EQ(unmoved[0].error, EEXIST);
@@ -442,7 +442,7 @@ TEST(UndoBatch, FileRenamedElsewhereKeepsThatName)
     BatchFixture f;
     const BatchResult result = CarryOutBatch(f.accepted, f.folder);
     ASSERT_EQ(f.folder.RenameNoReplace(f.accepted.newNames[0], "anders"), 0);
-    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, f.folder);
+    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, f.folder).unmoved;
     ASSERT_EQ(unmoved.size(), 1u);
     EXPECT_EQ(unmoved[0].entry, 0u);
     EXPECT_EQ(unmoved[0].error, ENOENT);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,6 +166,72 @@ TEST_F(DirectoryTest, UnreadableFolderGivesNothing)
     ::chmod((m_path + "/locked").c_str(), 0755);
     EXPECT_TRUE(seen.empty());
     EXPECT_EQ(result.errorCode, EACCES);
+}
+
+// ---- Sub-folders only ------------------------------------------------------------------
+
+std::vector<std::string> SubFolders(const std::string& folder, DirectoryResult* result = nullptr,
+                                    const DirectoryGoOn& goOn = {})
+{
+    std::vector<std::string> names;
+    const DirectoryResult outcome = ListSubFolders(folder, names, goOn);
+    if (result != nullptr)
+        *result = outcome;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every kind of entry beside the folders; only what leads to a folder is one.
+TEST_F(DirectoryTest, SubFoldersAreTheFoldersAndTheLinksToFolders)
+{
+    m_folder.MakeFolder("plain");
+    m_folder.MakeFolder(".hidden");
+    m_folder.MakeFolder("caf\xE9");
+    m_folder.MakeFile("file.txt");
+    m_folder.MakeFile("noext");
+    m_folder.MakeLink("plain", "to-folder");
+    m_folder.MakeLink("file.txt", "to-file");
+    m_folder.MakeLink("nowhere", "dangling");
+    m_folder.MakeLink("loop", "loop");
+    ASSERT_EQ(::mkfifo(m_folder.PathOf("pipe").c_str(), 0644), 0);
+    DirectoryResult result;
+    EXPECT_EQ(SubFolders(m_path, &result),
+              (std::vector<std::string>{".hidden", "caf\xE9", "plain", "to-folder"}));
+    EXPECT_TRUE(result.ok());
+    EXPECT_EQ(SubFolders(m_path + "/"), SubFolders(m_path)) << "a final slash reads the same";
+}
+
+TEST_F(DirectoryTest, SubFoldersOfWhatCannotBeReadAreNoneAndSayWhy)
+{
+    m_folder.MakeFile("file");
+    const struct {
+        const char* name;
+        std::string folder;
+        int error;
+    } cases[] = {
+        {"missing", m_folder.PathOf("missing"), ENOENT},
+        {"a file", m_folder.PathOf("file"), ENOTDIR},
+    };
+    for (const auto& c : cases) {
+        DirectoryResult result;
+        EXPECT_TRUE(SubFolders(c.folder, &result).empty()) << c.name;
+        EXPECT_EQ(result.errorCode, c.error) << c.name;
+        EXPECT_STREQ(result.operation, "open") << c.name;
+    }
+}
+
+TEST_F(DirectoryTest, SubFolderReadStopsWhenToldTo)
+{
+    for (int i = 0; i < 5000; ++i)
+        m_folder.MakeFile("f" + std::to_string(i));
+    m_folder.MakeFolder("sub");
+    int asked = 0;
+    DirectoryResult result;
+    SubFolders(m_path, &result, [&] { return ++asked < 1; });
+    EXPECT_EQ(result.errorCode, ECANCELED);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(SubFolders(m_path, &result, [] { return true; }), std::vector<std::string>{"sub"});
+    EXPECT_TRUE(result.ok());
 }
 
 }  // namespace

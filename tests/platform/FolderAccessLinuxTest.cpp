@@ -300,12 +300,84 @@ TEST(FolderAccessLinux, StaysWithTheFolderItOpened)
     EXPECT_TRUE(dir.Names("vorher").empty());
 }
 
-// ---- The rename batch and its undo on the real disk
-
-std::string SystemText(int error)
+// Identities name the entry itself, a link as a link; the folder's own identity is that
+// of its handle and tells it from another folder put at its path.
+TEST(FolderAccessLinux, IdentitiesOfEntriesAndOfTheFolder)
 {
-    return std::strerror(error);
+    TestDir dir;
+    dir.MakeFolder("ordner");
+    dir.WriteFile("ordner/datei", "12345");
+    dir.MakeLink("datei", "ordner/verweis");
+    FolderAccessLinux access(dir.PathOf("ordner"));
+    FileIdentity file;
+    FileIdentity link;
+    ASSERT_EQ(access.IdentityOf("datei", file), 0);
+    ASSERT_EQ(access.IdentityOf("verweis", link), 0);
+    EXPECT_EQ(file.size, 5);
+    EXPECT_EQ(file.type, static_cast<std::uint32_t>(S_IFREG));
+    EXPECT_EQ(link.type, static_cast<std::uint32_t>(S_IFLNK));
+    EXPECT_NE(file.inode, link.inode);
+    FileIdentity none;
+    EXPECT_EQ(access.IdentityOf("fehlt", none), ENOENT);
+    EXPECT_FALSE(none.Known());
+
+    const FileIdentity folder = access.Identity();
+    EXPECT_EQ(folder, IdentityOfPath(dir.PathOf("ordner")));
+    EXPECT_EQ(access.Sync(), 0);
+    EXPECT_EQ(access.NameMax(), 255u);
+    EXPECT_TRUE(access.InodesLast());
+    ASSERT_EQ(rename(dir.PathOf("ordner").c_str(), dir.PathOf("weg").c_str()), 0);
+    dir.MakeFolder("ordner");
+    EXPECT_EQ(access.Identity(), folder);
+    EXPECT_NE(IdentityOfPath(dir.PathOf("ordner")).inode, folder.inode);
+    EXPECT_FALSE(IdentityOfPath(dir.PathOf("fehlt")).Known());
 }
+
+// The identities of a whole batch at once agree with the lookups name by name, for every
+// kind of entry, and a name that is not there stays unknown.
+TEST(FolderAccessLinux, IdentitiesOfManyNamesAgreeWithOneByOne)
+{
+    TestDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("datei " + std::to_string(i) + (i % 7 == 0 ? "\n\xFF" : ""));
+        dir.WriteFile(names.back(), "x");
+    }
+    dir.MakeFolder("ordner");
+    dir.MakeLink("nirgends", "verweis");
+    names.insert(names.begin() + 3, "ordner");
+    names.insert(names.begin() + 20, "fehlt");
+    names.push_back("verweis");
+    FolderAccessLinux access(dir.Path());
+    const std::vector<FileIdentity> many = access.IdentitiesOf(names);
+    ASSERT_EQ(many.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        FileIdentity one;
+        const bool there = access.IdentityOf(names[i], one) == 0;
+        EXPECT_EQ(many[i].Known(), there) << names[i];
+        EXPECT_EQ(many[i].device, one.device) << names[i];
+        EXPECT_EQ(many[i].inode, one.inode) << names[i];
+        EXPECT_EQ(many[i].type, one.type) << names[i];
+    }
+    EXPECT_FALSE(many[20].Known());
+}
+
+// Only a second name of a file goes: never its last, never a folder.
+TEST(FolderAccessLinux, RemovesOnlyASecondLink)
+{
+    TestDir dir;
+    dir.WriteFile("eins", "Inhalt");
+    dir.MakeFolder("ordner");
+    FolderAccessLinux access(dir.Path());
+    EXPECT_EQ(access.RemoveSecondLink("eins"), EPERM);
+    EXPECT_EQ(access.RemoveSecondLink("ordner"), EPERM);
+    ASSERT_EQ(link(dir.PathOf("eins").c_str(), dir.PathOf("zwei").c_str()), 0);
+    EXPECT_EQ(access.RemoveSecondLink("zwei"), 0);
+    EXPECT_EQ(dir.Names(), (std::vector<std::string>{"eins", "ordner"}));
+    EXPECT_EQ(dir.Describe("eins"), "Inhalt");
+}
+
+// ---- The rename batch and its undo on the real disk
 
 class RenameBatchOnDisk : public FolderAccessRename {
 protected:
@@ -362,31 +434,37 @@ TEST_P(RenameBatchOnDisk, BatchAndUndoGiveEveryNameBack)
     EXPECT_EQ(m_dir.Describe("Neu 2 \xFF\xFE.bin"), "Inhalt von \xFF\xFE.bin");
     EXPECT_EQ(m_dir.Names("Neu 4 Ordner.d"), std::vector<std::string>{"innen"});
 
-    EXPECT_TRUE(UndoBatch(result.journal, access).empty());
+    EXPECT_TRUE(UndoBatch(result.journal, access).unmoved.empty());
     EXPECT_EQ(Contents(), before);
     EXPECT_EQ(m_dir.Names("Ordner.d"), std::vector<std::string>{"innen"});
 }
 
-TEST_P(RenameBatchOnDisk, NameTooLongForTheFileSystemKeepsTheOldName)
+// The folder's own limit, 255 bytes on the test disk: a new name of 256 bytes is refused
+// before anything moves; an old name whose "extension" is so long that the temporary
+// name would pass the limit renames all the same, its temporary name cut short.
+TEST_P(RenameBatchOnDisk, NamesAreMeasuredAgainstTheFolderLimit)
 {
-    const std::string longName = std::string(250, 'l') + ".txt";
+    const std::string longExtension = "Dr. " + std::string(228, 'x');
     m_dir.WriteFile("kurz.txt", "k");
-    m_dir.WriteFile(longName, "l");
-    RenameSettings settings;
-    settings.mask = "[$]-neu";
-    const BatchCheck check = Check(settings, {"kurz.txt", longName});
-    ASSERT_TRUE(check.Passed()) << check.message;
+    m_dir.WriteFile(longExtension, "l");
     FolderAccessLinux access = Access();
+    EXPECT_EQ(access.NameMax(), 255u);
+
+    RenameSettings settings;
+    settings.mask = std::string(252, 'n') + "[#]";
+    const BatchCheck refused = Check(settings, {"kurz.txt", longExtension});
+    EXPECT_EQ(refused.failedTest, NameTest::TooLong);
+    EXPECT_EQ(refused.newName, std::string(252, 'n') + "1.txt");
+    EXPECT_EQ(refused.message, NameTooLongMessage(refused.newName, 255));
+
+    settings.mask = "[#]";
+    const BatchCheck check = Check(settings, {"kurz.txt", longExtension});
+    ASSERT_TRUE(check.Passed()) << check.message;
+    EXPECT_LE(check.journal.tempNames[1].size(), 255u);
     const BatchResult result = CarryOutBatch(check.journal, access);
-    ASSERT_EQ(result.unmoved.size(), 1u);
-    EXPECT_EQ(result.unmoved[0].nameBefore, longName);
-    EXPECT_EQ(result.unmoved[0].error, ENAMETOOLONG);
-    EXPECT_EQ(result.unmoved[0].returnError, 0);
-    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"kurz-neu.txt", longName}));
-    EXPECT_EQ(m_dir.Describe(longName), "l");
-    EXPECT_EQ(result.journal.oldNames, std::vector<std::string>{"kurz.txt"});
-    EXPECT_EQ(BatchReportMessage(result.unmoved, SystemText),
-              "1 Datei behielt ihren alten Namen:\r\r" + longName + ": " + std::strerror(ENAMETOOLONG));
+    EXPECT_TRUE(result.unmoved.empty());
+    EXPECT_EQ(m_dir.Names(), (std::vector<std::string>{"1.txt", "2. " + std::string(228, 'x')}));
+    EXPECT_EQ(m_dir.Describe("2. " + std::string(228, 'x')), "l");
 }
 
 TEST_P(RenameBatchOnDisk, AnyEntryUnderTheNewNameIsAClash)
@@ -462,7 +540,7 @@ TEST_P(RenameBatchOnDisk, UndoWhenTheOldNameWasTakenKeepsTheNewName)
     const BatchResult result = CarryOutBatch(check.journal, access);
     ASSERT_TRUE(result.unmoved.empty());
     m_dir.WriteFile("a.txt", "neue Datei");
-    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, access);
+    const std::vector<UnmovedFile> unmoved = UndoBatch(result.journal, access).unmoved;
     ASSERT_EQ(unmoved.size(), 1u);
     EXPECT_EQ(unmoved[0].nameNow, "neu1.txt");
     EXPECT_EQ(unmoved[0].error, EEXIST);

@@ -4,15 +4,22 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace korvel {
 namespace {
 
-using RegistryTest = SettingsFileTest;
+class RegistryTest : public SettingsFileTest {
+protected:
+    QTemporaryDir m_other;  // where links lead
+};
 
 constexpr std::string_view kPosition = kKeyPosition;
 
@@ -106,10 +113,12 @@ TEST_F(RegistryTest, ASectionOrValueGivenTwiceCountsOnceAndTheLastValueWins)
     EXPECT_EQ(ReadRegInteger(kPosition, "Left", 0), 3);
     EXPECT_EQ(ReadRegInteger(kPosition, "Top", 0), 4);
 
+    // The line that is read is the one rewritten; the file keeps its shape.
     ASSERT_TRUE(WriteRegInteger(kPosition, "Top", 5));
-    EXPECT_EQ(readFile(),
-              "[Software\\Tindel\\Korvel\\Position]\nLeft=3\nTop=5\n\n"
-              "[Software\\Tindel\\Korvel\\Liste]\nSortSpalte=2\n");
+    ASSERT_TRUE(WriteRegInteger(kPosition, "Width", 6));
+    EXPECT_EQ(readFile(), "[Software\\Tindel\\Korvel\\Position]\nLeft=1\n"
+                          "[Software\\Tindel\\Korvel\\Liste]\nSortSpalte=2\n"
+                          "[Software\\Tindel\\Korvel\\Position]\nLeft=3\nTop=5\nWidth=6\n");
 }
 
 TEST_F(RegistryTest, EveryCallReadsTheFileAfresh)
@@ -125,57 +134,135 @@ TEST_F(RegistryTest, EveryCallReadsTheFileAfresh)
     EXPECT_EQ(ReadRegInteger(kPosition, "Left", 0), 0);
 }
 
-TEST_F(RegistryTest, AWriteKeepsOtherKeysAndDropsOnlyDamagedLines)
+// A person's comments, blank lines, lines the program does not understand and sections
+// of others survive a rewrite where they stand; new values join their section's end.
+TEST_F(RegistryTest, AWriteKeepsCommentsUnknownLinesAndSections)
 {
-    writeFile("; written by hand\n"
+    writeFile("; von Hand geschrieben\n"
               "stray line before any section\n"
               "[Software\\Andere]\nFarbe=3\n"
-              "\x01\xFF\xFE garbage \x80\n"
-              "[Software\\Tindel\\Korvel\\Position]\nLeft=abc\n");
+              "\n# Fenster\n"
+              "[Software\\Tindel\\Korvel\\Position]\nLeft=abc\nUnbekannt = 7\n"
+              "Width 12\n"
+              "\n; Ende\n");
     ASSERT_TRUE(WriteRegInteger(kPosition, "Top", 9));
-    EXPECT_EQ(readFile(),
-              "[Software\\Andere]\nFarbe=3\n\n"
-              "[Software\\Tindel\\Korvel\\Position]\nLeft=abc\nTop=9\n");
+    ASSERT_TRUE(WriteRegInteger(kPosition, "Left", 1));
+    ASSERT_TRUE(WriteRegInteger(kKeyOptionen, "DatumsFormat", 2));
+    EXPECT_EQ(readFile(), "; von Hand geschrieben\n"
+                          "stray line before any section\n"
+                          "[Software\\Andere]\nFarbe=3\n"
+                          "\n# Fenster\n"
+                          "[Software\\Tindel\\Korvel\\Position]\nLeft=1\nUnbekannt = 7\nTop=9\n"
+                          "Width 12\n"
+                          "\n; Ende\n"
+                          "\n[Software\\Tindel\\Korvel\\Optionen]\nDatumsFormat=2\n");
 }
 
-TEST_F(RegistryTest, GarbageAroundTheEntriesLosesOnlyWhatIsDamaged)
+TEST_F(RegistryTest, LinesThatAreNoEntriesGiveNoValues)
 {
-    QByteArray bytes("\xEF\xBB\xBF[Software\\Tindel\\Korvel\\Position]\r\n"
-                     "Left=10\r\n");
-    const char noise[] = "\x00\x01\x02 binary \xC3\x28 noise\n";
-    bytes += QByteArray(noise, sizeof noise - 1);
-    bytes += "Top=abc\n"
-             "=11\n"
-             "Width 12\n"
-             "Height = 13 \n"
-             "[broken section\n"
-             "Splitter=14\n";
-    writeFile(bytes);
+    writeFile("\xEF\xBB\xBF[Software\\Tindel\\Korvel\\Position]\r\n"
+              "Left=10\r\n"
+              "Top=abc\r\n"
+              "=11\r\n"
+              "Width 12\r\n"
+              "Height = 13 \r\n"
+              "[broken section\r\n"
+              "Splitter=14\r\n");
     EXPECT_EQ(ReadRegInteger(kPosition, "Left", 0), 10);
     EXPECT_EQ(ReadRegInteger(kPosition, "Top", -1), -1);
     EXPECT_EQ(ReadRegInteger(kPosition, "Width", -1), -1);
     EXPECT_EQ(ReadRegInteger(kPosition, "Height", -1), 13);
     // A broken header starts no new section, so the value stays in the one before.
     EXPECT_EQ(ReadRegInteger(kPosition, "Splitter", -1), 14);
+    ASSERT_TRUE(WriteRegInteger(kPosition, "Left", 20));
+    EXPECT_TRUE(readFile().startsWith("\xEF\xBB\xBF[Software\\Tindel\\Korvel\\Position]\r\nLeft=20\r\nTop=abc\r\n"));
 }
 
-TEST_F(RegistryTest, AFileThatIsNoSettingsFileGivesDefaults)
+// A settings path the program cannot use as a whole gives the defaults, is never
+// written over, never holds up the start, and standard error says why, once.
+TEST_F(RegistryTest, ASettingsPathThatCannotBeUsedIsNeverWrittenOver)
 {
-    const QByteArray binary = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200ff00ff");
-    const QByteArray cases[] = {binary, QByteArray(3 << 20, 'x'), QByteArray("[\n]\n=\n[]\n")};
-    for (const QByteArray& bytes : cases) {
-        writeFile(bytes);
-        EXPECT_EQ(ReadRegInteger(kPosition, "Left", 42), 42) << bytes.left(20).toHex().constData();
+    const QByteArray settings("[Software\\Tindel\\Korvel\\Position]\nLeft=5\n");
+    const QByteArray binary = QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200ff00ff") + "\nLeft=5\n";
+    const QByteArray large = settings + QByteArray(1 << 20, '#');
+    struct Case {
+        const char* what;
+        std::function<void(const QString& path, const QString& elsewhere)> make;
+        const char* reason;
+    };
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    };
+    const auto fifo = [](const QString& path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); };
+    const Case cases[] = {
+        {"not text", [&](const QString& path, const QString&) { write(path, binary); }, "is not a settings file"},
+        {"over 1 MiB", [&](const QString& path, const QString&) { write(path, large); }, "is larger than 1 MiB"},
+        {"a link to a large file",
+         [&](const QString& path, const QString& elsewhere) {
+             write(elsewhere, large);
+             ASSERT_TRUE(QFile::link(elsewhere, path));
+         },
+         "is larger than 1 MiB"},
+        {"a folder", [&](const QString& path, const QString&) { QDir().mkpath(path); }, "is not a regular file"},
+        {"a FIFO", [&](const QString& path, const QString&) { fifo(path); }, "is not a regular file"},
+        {"a link to a FIFO",
+         [&](const QString& path, const QString& elsewhere) {
+             fifo(elsewhere);
+             ASSERT_TRUE(QFile::link(elsewhere, path));
+         },
+         "is not a regular file"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = m_other.path() + QStringLiteral("/%1").arg(index++);
+        const QString path = folder + QStringLiteral("/Korvel.conf");
+        QDir().mkpath(folder);
+        c.make(path, folder + QStringLiteral("/anderswo"));
+        SetUserSettingsFilePath(path);
+        const QFileInfo before(path);
+        QFile file(path);
+        const QByteArray bytesBefore = before.isFile() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        file.close();
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ReadRegInteger(kPosition, "Left", 42), 42);
+        EXPECT_EQ(ReadRegInteger(kPosition, "Top", 43), 43);
+        EXPECT_FALSE(WriteRegInteger(kPosition, "Left", 1));
+        EXPECT_FALSE(WriteRegInteger(kPosition, "Top", 2));
+        const std::string report = testing::internal::GetCapturedStderr();
+
+        EXPECT_NE(report.find(c.reason), std::string::npos) << report;
+        EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 1) << "said once: " << report;
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isFile() && file.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(file.readAll(), bytesBefore);
+        }
     }
 }
 
-TEST_F(RegistryTest, AFolderInPlaceOfTheFileGivesDefaultsAndAFailedWrite)
+// Settings kept in a dotfiles repository: the link stays a link, the file it leads to
+// gets the new values and keeps its lines.
+TEST_F(RegistryTest, ALinkAtTheSettingsPathIsFollowed)
 {
-    ASSERT_TRUE(QDir().mkpath(filePath()));
-    EXPECT_EQ(ReadRegInteger(kPosition, "Left", 42), 42);
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(WriteRegInteger(kPosition, "Left", 1));
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Left"), std::string::npos);
+    const QString target = m_other.path() + QStringLiteral("/dotfiles/korvel.conf");
+    QDir().mkpath(m_other.path() + QStringLiteral("/dotfiles"));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# meine Einstellungen\n[Software\\Tindel\\Korvel\\Position]\nLeft=5\n");
+    file.close();
+    QDir().mkpath(folderPath());
+    ASSERT_TRUE(QFile::link(target, filePath()));
+
+    EXPECT_EQ(ReadRegInteger(kPosition, "Left", 0), 5);
+    ASSERT_TRUE(WriteRegInteger(kPosition, "Top", 6));
+    EXPECT_TRUE(QFileInfo(filePath()).isSymLink());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "# meine Einstellungen\n[Software\\Tindel\\Korvel\\Position]\nLeft=5\nTop=6\n");
 }
 
 TEST_F(RegistryTest, WriteIntoAPathThatCannotBeAFolderFailsAndReportsIt)

@@ -132,7 +132,7 @@ TEST_F(StoredValuesTest, ADeletedListKeyResetsOnlyItsValues)
 
 TEST_F(StoredValuesTest, ACorruptFileGivesDefaultsValueByValue)
 {
-    QByteArray bytes("\x89PNG\r\n\x1a\n\xff\xfe\n");
+    QByteArray bytes("Reste einer anderen Datei\n");
     bytes += "[Software\\Tindel\\Korvel\\Position]\n"
              "Left=links\n"
              "Top=40\n"
@@ -140,7 +140,7 @@ TEST_F(StoredValuesTest, ACorruptFileGivesDefaultsValueByValue)
              "Height=800.5\n"
              "WindowState=\n"
              "Splitter=300\n"
-             "\x01\x02\x03\x04\n"
+             "@@@@ ???\n"
              "[Software\\Tindel\\Korvel\\Liste]\n"
              "SpalteName=2147483648\n"
              "SpalteTyp=150\n"
@@ -197,7 +197,11 @@ TEST_F(StoredValuesTest, OtherValuesAreUsedAsStoredWhateverTheirSize)
 
 TEST_F(StoredValuesTest, AFailedWriteStillTriesEveryValueAndReportsEach)
 {
-    ASSERT_TRUE(QDir().mkpath(filePath()));  // a folder where the file belongs
+    // A file where the settings folder belongs: every write fails on its own.
+    QDir().mkpath(QFileInfo(folderPath()).path());
+    QFile blocker(folderPath());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
 
     testing::internal::CaptureStderr();
     EXPECT_FALSE(WriteStoredSettings(ChangedSettings()));

@@ -8,8 +8,12 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTimer>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdlib>
+#include <iterator>
+#include <mutex>
 
 #include <sys/wait.h>
 
@@ -94,6 +98,143 @@ TEST_F(KorvelMainTest, FillLetsWaitingEventsRunOnceWhileTheListIsEmpty)
     EXPECT_TRUE(busy) << "under the busy cursor";
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the cursor is taken back";
     EXPECT_EQ(window->RowCount(), 1);
+}
+
+// ---- The fill off the window's thread -------------------------------------------------
+
+// The list as the window shows it after its fill in the background: every text of every
+// row, in order.
+std::vector<std::string> RowTexts(const std::vector<FileEntry>& rows)
+{
+    std::vector<std::string> texts;
+    for (const FileEntry& row : rows)
+        texts.push_back(row.name + "|" + row.sizeText + "|" + row.typeText + "|" + row.dateText + "|" +
+                        (row.isFolder ? "folder" : "file") + "|" + std::to_string(row.iconIndex));
+    return texts;
+}
+
+TEST_F(KorvelMainTest, BackgroundFillShowsTheListReadAtOnce)
+{
+    const char* const files[] = {"b.txt", "A.TXT", "c.jpg", "Bild 10.png", "Bild 9.png", "ohne", "caf\xE9.txt",
+                                 "z.pdf", "M\xC3\xBCller.odt"};
+    for (std::size_t i = 0; i < std::size(files); ++i)
+        CreateFileAt(files[i], QDateTime(QDate(2024, 3, 1 + static_cast<int>(i % 3)), QTime(12, 0)));
+    CreateFile("gross.bin", 5000);
+    for (const char* folder : {"Zeta", "alpha"})
+        CreateFolder(folder);
+    Open();
+    for (int column = 0; column < ColumnCount; ++column)
+        for (const bool ascending : {true, false}) {
+            window->State().sortColumn = column;
+            window->State().sortAscending = ascending;
+            for (const bool withFolders : {true, false}) {
+                window->FillList("", withFolders);
+                std::vector<FileEntry> atOnce = ReadFolder(Folder(), "", withFolders);
+                SortRows(atOnce, column, ascending);
+                EXPECT_EQ(RowTexts(window->ListModel().Rows()), RowTexts(atOnce))
+                    << "column " << column << (ascending ? " ascending" : " descending")
+                    << (withFolders ? " with folders" : " without folders");
+            }
+        }
+}
+
+// A reader that holds the fill until the test lets it go, so the test can act while the
+// fill waits.
+class HeldReader {
+public:
+    std::vector<FileEntry> Read(const std::string& folder, const std::string& filter, bool withFolders)
+    {
+        std::vector<FileEntry> rows = ReadFolder(folder, filter, withFolders);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ++m_waiting;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released > 0; });
+        --m_released;
+        --m_waiting;
+        return rows;
+    }
+    void Release()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        ++m_released;
+        m_changed.notify_all();
+    }
+    bool Waiting()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_waiting > 0;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_waiting = 0;
+    int m_released = 0;
+};
+
+TEST_F(KorvelMainTest, WindowGoesOnWhileTheFillWaitsForTheFolder)
+{
+    CreateFile("a.txt");
+    CreateFile("b.txt");
+    Open();
+    HeldReader reader;
+    window->SetFolderReader(
+        [&](const std::string& folder, const std::string& filter, bool withFolders) {
+            return reader.Read(folder, filter, withFolders);
+        });
+    int ticks = 0;
+    QString statusWhileWaiting;
+    bool busyWhileWaiting = false;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (++ticks == 3) {
+            statusWhileWaiting = Text("lblStatusElemente");
+            busyWhileWaiting = QGuiApplication::overrideCursor() != nullptr;
+            reader.Release();
+        }
+    });
+    ticker.start(5);
+    window->FillList("", true);
+    EXPECT_GE(ticks, 3) << "timers ran while the folder was read";
+    EXPECT_EQ(statusWhileWaiting, QStringLiteral("Liste wird gelesen …"));
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_THAT(ListNames(), ElementsAre("a.txt", "b.txt"));
+    EXPECT_EQ(Text("lblStatusElemente"), QStringLiteral("2 Elemente"));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A fill begun while another one waits (a timer, the focus coming back) is the newer:
+// its list is the one shown, and the interrupted fill, done later, changes nothing.
+TEST_F(KorvelMainTest, FillBegunWhileAnotherWaitsIsTheOneShown)
+{
+    CreateFolder("erster");
+    CreateFile("erster/1.txt");
+    CreateFolder("zweiter");
+    CreateFile("zweiter/2.txt");
+    Open("erster");
+    HeldReader reader;
+    window->SetFolderReader(
+        [&](const std::string& folder, const std::string& filter, bool withFolders) {
+            return reader.Read(folder, filter, withFolders);
+        });
+    std::vector<std::string> innerList;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!reader.Waiting())
+            return;
+        poll.stop();
+        window->State().currentFolder = Folder() + "zweiter/";
+        QTimer::singleShot(20, [&] { reader.Release(); });  // the first fill's read ends first
+        QTimer::singleShot(40, [&] { reader.Release(); });
+        window->FillList("", true);
+        innerList = ListNames();
+    });
+    poll.start(2);
+    window->FillList("", true);
+    EXPECT_THAT(innerList, ElementsAre("2.txt"));
+    EXPECT_THAT(ListNames(), ElementsAre("2.txt"));
+    EXPECT_EQ(Text("lblPfad").toStdString(), Folder() + "zweiter/");
+    EXPECT_EQ(Text("lblStatusElemente"), QStringLiteral("1 Element"));
 }
 
 TEST_F(KorvelMainTest, HeaderClicksSortAndMarkTheSortColumn)
@@ -288,6 +429,61 @@ TEST_F(KorvelMainTest, FolderWhoseNameIsNotUtf8IsEnteredThroughTheList)
 
     ASSERT_TRUE(window->SetTreePath(Folder()));
     EXPECT_EQ(window->State().currentFolder, Folder()) << "the tree takes the user back";
+}
+
+// The tree's node of a sub-folder, once the tree has read the folder shown.
+QModelIndex ChildNode(QTreeView* tree, const QString& shown)
+{
+    const QModelIndex node = tree->currentIndex();
+    tree->expand(node);
+    QModelIndex found;
+    static_cast<void>(QTest::qWaitFor(
+        [&] {
+            for (int row = 0; row < tree->model()->rowCount(node); ++row)
+                if (tree->model()->index(row, 0, node).data().toString() == shown)
+                    found = tree->model()->index(row, 0, node);
+            return found.isValid();
+        },
+        5000));
+    return found;
+}
+
+TEST_F(KorvelMainTest, TreeShowsAndEntersAFolderWhoseNameIsNotUtf8)
+{
+    const std::string odd = "caf\xE9";
+    CreateFolder(odd);
+    CreateFile(odd + "/inner\xFF.txt");
+    Open();
+    auto* tree = Find<QTreeView>("XTree");
+    const QModelIndex node = ChildNode(tree, QStringLiteral("caf\uFFFD"));
+    ASSERT_TRUE(node.isValid()) << "the folder stands in the tree";
+    tree->scrollTo(node);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(node).center());
+    EXPECT_EQ(window->State().currentFolder, Folder() + odd + "/") << "the bytes survive";
+    EXPECT_EQ(window->TreePath(), Folder() + odd);
+    EXPECT_THAT(ListNames(), ElementsAre("inner\xFF.txt"));
+    EXPECT_EQ(Text("lblPfad"), QString::fromUtf8(Folder()) + QStringLiteral("caf\uFFFD/"));
+}
+
+// The tree does not watch the disk; reading the list again reads the node of the folder
+// shown again too.
+TEST_F(KorvelMainTest, TreeReadsTheFolderShownAgainWithTheList)
+{
+    CreateFolder("alt");
+    Open();
+    auto* tree = Find<QTreeView>("XTree");
+    ASSERT_TRUE(ChildNode(tree, QStringLiteral("alt")).isValid());
+    ASSERT_EQ(::rename((Folder() + "alt").c_str(), (Folder() + "neu").c_str()), 0);
+    CreateFile("datei.txt");
+    window->FillListWithFilter();
+    const QModelIndex node = tree->currentIndex();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return tree->model()->rowCount(node) == 1 &&
+                   tree->model()->index(0, 0, node).data().toString() == QStringLiteral("neu");
+        },
+        5000))
+        << "the renamed folder under its new name, and no file";
 }
 
 TEST_F(KorvelMainTest, PopupMenuEnablesPropertiesOnlyWithASelection)

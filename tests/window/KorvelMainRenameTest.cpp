@@ -1,8 +1,8 @@
 #include "KorvelMainFixture.h"
 
+#include "common/ScopedEnvironmentVariable.h"
 #include "filelist/FileList.h"
 
-#include <QFileSystemModel>
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
@@ -438,6 +438,16 @@ TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
          [this](const std::string& sub) { CreateFile(sub + "/b.txt", 7); },
          {"a.txt", "b.txt", "c.txt", "n2.txt"},
          "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(EEXIST)},
+        // The undo follows files, not names: another file under the new name is not the
+        // batch's file and keeps its name; the batch's file keeps the one given outside.
+        {"renamed meanwhile and another file put under the new name",
+         [this](const std::string& sub) {
+             const std::string folder = Folder() + sub + "/";
+             ASSERT_EQ(::rename((folder + "n2.txt").c_str(), (folder + "Urlaub.txt").c_str()), 0);
+             CreateFile(sub + "/n2.txt", 5);
+         },
+         {"Urlaub.txt", "a.txt", "c.txt", "n2.txt"},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(ENOENT)},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -463,30 +473,42 @@ TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
         EXPECT_FALSE(UndoEnabled());
     }
     EXPECT_EQ(SizeOf("o1/b.txt"), 7) << "the newcomer is not replaced";
+    EXPECT_EQ(SizeOf("o2/n2.txt"), 5) << "the other file keeps its name";
+    EXPECT_EQ(SizeOf("o2/Urlaub.txt"), 2);
     EXPECT_EQ(SizeOf("o1/n2.txt"), 2) << "the batch's file went back to its new name";
 }
 
-TEST_F(KorvelMainRenameTest, TooLongNameKeepsTheOldNameAndIsReported)
+// The folder's limit is 255 bytes: a new name over it is refused before any file moves,
+// naming it; an old name whose long "extension" would make the temporary name too long
+// renames all the same.
+TEST_F(KorvelMainRenameTest, NameLengthsAreCheckedBeforeAnythingMoves)
 {
     const std::string longName = std::string(240, 'b') + ".txt";
     ShowFolder("lang", {"a.txt", longName});
     Rename({"a.txt", longName}, "[$]-verlängert");
 
-    EXPECT_EQ(DiskNames("lang"), Sorted({"a-verlängert.txt", longName}));
-    EXPECT_EQ(SizeOf("lang/" + longName), 2);
+    EXPECT_EQ(DiskNames("lang"), Sorted({"a.txt", longName})) << "nothing moved";
     ASSERT_EQ(m_messages.size(), 2u);
-    const TaskDialogSetup& report = m_messages[1];
-    EXPECT_EQ(report.title, QStringLiteral("Achtung"));
-    EXPECT_EQ(report.heading, QStringLiteral("Achtung"));
-    EXPECT_EQ(report.icon, TaskDialogIcon::Error);
-    EXPECT_EQ(report.buttons, TaskButtonOk);
-    EXPECT_EQ(report.text, Utf("1 Datei behielt ihren alten Namen:\r\r" + longName + ": " + Reason(ENAMETOOLONG)));
-    EXPECT_TRUE(UndoEnabled()) << "the file that moved can be given back";
+    const TaskDialogSetup& refusal = m_messages[1];
+    EXPECT_EQ(refusal.title, QStringLiteral("Achtung"));
+    EXPECT_EQ(refusal.heading, QStringLiteral("Achtung"));
+    EXPECT_EQ(refusal.icon, TaskDialogIcon::Error);
+    EXPECT_EQ(refusal.buttons, TaskButtonOk);
+    const std::string refused = std::string(240, 'b') + "-verlängert.txt";
+    EXPECT_EQ(refusal.text, Utf("Der Dateiname: " + refused + " ist zu lang (" + std::to_string(refused.size()) +
+                                " Bytes).\r\rDer Ordner erlaubt höchstens 255 Bytes je Name. "
+                                "Bitte ändern Sie die Vorgaben."));
+    EXPECT_FALSE(UndoEnabled());
+    EXPECT_FALSE(window->State().renameInProgress);
 
+    const std::string longExtension = "Dr. " + std::string(228, 'x');
+    ShowFolder("endung", {longExtension, "b"});
     m_messages.clear();
+    Rename({longExtension, "b"}, "n[#]");
+    EXPECT_EQ(m_messages.size(), 1u) << "the question only";
+    EXPECT_EQ(DiskNames("endung"), Sorted({"n1", "n2. " + std::string(228, 'x')})) << "b comes first in the list";
     PressUndo();
-    EXPECT_TRUE(m_messages.empty());
-    EXPECT_EQ(DiskNames("lang"), Sorted({"a.txt", longName}));
+    EXPECT_EQ(DiskNames("endung"), Sorted({longExtension, "b"}));
 }
 
 // The order in which the batch and the undo touch the tree, refill the list, clear the
@@ -494,8 +516,7 @@ TEST_F(KorvelMainRenameTest, TooLongNameKeepsTheOldNameAndIsReported)
 // comes after the refill.
 TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
 {
-    const std::string longName = std::string(250, 'b') + ".txt";
-    ShowFolder("folge", {"a.txt", longName}, {"unter"});
+    ShowFolder("folge", {"a.txt", "b.txt"}, {"unter"});
     auto* tree = Find<QTreeView>("XTree");
     int resetsPerFill = 0;
     const auto counter = QObject::connect(&window->ListModel(), &QAbstractItemModel::modelReset,
@@ -511,6 +532,9 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
         log.push_back(window->State().renameInProgress ? "fill under the flag" : "fill");
     });
     m_whileShown = [&](const TaskDialogSetup& setup) {
+        // A file gone while the question is open cannot be renamed; the batch reports it.
+        if (setup.heading == QStringLiteral("Umbenennen"))
+            ::unlink((Folder() + "folge/b.txt").c_str());
         window->ActionListUpdate();
         log.push_back(setup.heading.toStdString() + (window->State().renameInProgress ? " under the flag" : "") +
                       (Action("actUmbenennen")->isEnabled() ? ", rename on" : ", rename off") +
@@ -518,7 +542,7 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
                       (PreviewLines().empty() ? ", preview empty" : ", preview shown"));
     };
     tree->expand(tree->currentIndex());
-    Select({"a.txt", longName});
+    Select({"a.txt", "b.txt"});
     SetText("editMaske", "[$]-neu");
     log.clear();
 
@@ -528,7 +552,7 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
     expected.push_back("Achtung, rename off, undo on, preview empty");
     EXPECT_EQ(log, expected);
     EXPECT_TRUE(tree->isExpanded(tree->currentIndex()));
-    EXPECT_THAT(DiskNames("folge"), ElementsAre("a-neu.txt", longName, "unter"));
+    EXPECT_THAT(DiskNames("folge"), ElementsAre("a-neu.txt", "unter"));
 
     tree->collapse(tree->currentIndex());
     log.clear();
@@ -536,7 +560,7 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
     expected.assign(static_cast<std::size_t>(resetsPerFill), "fill");
     EXPECT_EQ(log, expected) << "a collapsed node stays collapsed; the undo runs without the flag";
     EXPECT_FALSE(tree->isExpanded(tree->currentIndex()));
-    EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", longName, "unter"));
+    EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", "unter"));
 }
 
 // Sub-folders that the batch or the undo renamed stand in the tree under the names they
@@ -545,8 +569,7 @@ TEST_F(KorvelMainRenameTest, TreeShowsRenamedSubFoldersUnderTheirNewNames)
 {
     ShowFolder("baum", {"a.txt"}, {"alt1", "alt2"});
     auto* tree = Find<QTreeView>("XTree");
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
-    ASSERT_NE(model, nullptr);
+    const QAbstractItemModel* model = tree->model();
     const auto childNames = [&] {
         std::vector<std::string> names;
         const QModelIndex node = tree->currentIndex();
@@ -592,21 +615,93 @@ TEST_F(KorvelMainRenameTest, BatchRenamesTheRowsSelectedBeforeTheQuestion)
     EXPECT_EQ(SizeOf("frage/n2.txt"), 3);
 }
 
-TEST_F(KorvelMainRenameTest, FolderGoneBeforeTheBatchLosesNothing)
+std::string FolderChangedText(const std::string& path)
 {
-    ShowFolder("weg", {"a.txt", "b.txt"});
-    m_whileShown = [&](const TaskDialogSetup& setup) {
-        if (setup.heading == QStringLiteral("Umbenennen")) {
-            ASSERT_EQ(::rename((Folder() + "weg").c_str(), (Folder() + "woanders").c_str()), 0);
-        }
-    };
-    Rename({"a.txt", "b.txt"}, "n[#]");
+    return "Der Ordner " + path +
+           " ist nicht mehr der Ordner, dessen Dateien die Liste zeigt: Er wurde umbenannt, verschoben, entfernt "
+           "oder durch einen anderen ersetzt.\r\rEs wurde keine Datei umbenannt.";
+}
 
-    EXPECT_THAT(DiskNames("woanders"), ElementsAre("a.txt", "b.txt"));
+// The folder is taken with the rows. Moved away, or swapped for another folder with the
+// same file names while the question is open, or before the undo: nothing is renamed,
+// neither there nor in the other folder, and a message says that the folder changed.
+TEST_F(KorvelMainRenameTest, FolderChangedBeforeTheBatchOrTheUndoRenamesNothing)
+{
+    const std::string shown = Folder() + "weg";
+    const auto moveAway = [&] { ASSERT_EQ(::rename(shown.c_str(), (Folder() + "woanders").c_str()), 0); };
+    const auto swap = [&] {
+        moveAway();
+        CreateFolder("weg");
+        CreateFile("weg/a.txt", 7);
+        CreateFile("weg/b.txt", 7);
+    };
+    for (const auto& [what, change] : {std::pair{"moved", std::function<void()>(moveAway)},
+                                       std::pair{"swapped", std::function<void()>(swap)}}) {
+        SCOPED_TRACE(what);
+        ShowFolder("weg", {"a.txt", "b.txt"});
+        m_messages.clear();
+        m_whileShown = [&](const TaskDialogSetup& setup) {
+            if (setup.heading == QStringLiteral("Umbenennen"))
+                change();
+        };
+        Rename({"a.txt", "b.txt"}, "n[#]");
+        m_whileShown = {};
+        EXPECT_THAT(DiskNames("woanders"), ElementsAre("a.txt", "b.txt"));
+        ASSERT_EQ(m_messages.size(), 2u);
+        EXPECT_EQ(m_messages[1].heading, QStringLiteral("Achtung"));
+        EXPECT_EQ(m_messages[1].icon, TaskDialogIcon::Error);
+        EXPECT_EQ(m_messages[1].text, Utf(FolderChangedText(shown + "/")));
+        EXPECT_FALSE(UndoEnabled());
+        EXPECT_FALSE(window->State().renameInProgress);
+        if (std::string_view(what) == "swapped") {
+            EXPECT_THAT(DiskNames("weg"), ElementsAre("a.txt", "b.txt"));
+            EXPECT_EQ(SizeOf("weg/a.txt"), 7);
+        }
+        RemoveContents(Folder());
+    }
+
+    // Before the undo: the batch's files stay under their new names, the other folder's
+    // files keep theirs, and the undo stays possible.
+    ShowFolder("weg", {"a.txt", "b.txt"});
+    Rename({"a.txt", "b.txt"}, "n[#]");
+    swap();
+    CreateFile("weg/n1.txt", 9);
+    m_messages.clear();
+    PressUndo();
+    EXPECT_THAT(DiskNames("woanders"), ElementsAre("n1.txt", "n2.txt"));
+    EXPECT_THAT(DiskNames("weg"), ElementsAre("a.txt", "b.txt", "n1.txt"));
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, Utf(FolderChangedText(shown + "/")));
+    EXPECT_TRUE(UndoEnabled());
+}
+
+// Without a journal a crash could strand the files under temporary names: a batch or an
+// undo whose journal cannot be written renames nothing and says why; the undo stays.
+TEST_F(KorvelMainRenameTest, NoJournalNoRename)
+{
+    ShowFolder("ohne", {"a.txt", "b.txt"});
+    Rename({"a.txt", "b.txt"}, "n[#]");
+    ASSERT_THAT(DiskNames("ohne"), ElementsAre("n1.txt", "n2.txt"));
+    CreateFile("kein-ordner");
+    const ScopedEnvironmentVariable state("XDG_STATE_HOME", QByteArray::fromStdString(Folder() + "kein-ordner"));
+    const std::string expected = "konnte nicht geschrieben werden:\r\r" + Folder() + "kein-ordner/Tindel/Korvel: " +
+                                 Reason(ENOTDIR) +
+                                 "\r\rOhne Protokoll könnten die Dateien bei einem Absturz ihre Namen verlieren. "
+                                 "Es wurde keine Datei umbenannt.";
+
+    m_messages.clear();
+    PressUndo();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, Utf("Das Protokoll der Rücknahme " + expected));
+    EXPECT_THAT(DiskNames("ohne"), ElementsAre("n1.txt", "n2.txt"));
+    EXPECT_TRUE(UndoEnabled());
+
+    m_messages.clear();
+    Rename({"n1.txt", "n2.txt"}, "m[#]");
     ASSERT_EQ(m_messages.size(), 2u);
-    EXPECT_EQ(m_messages[1].text,
-              Utf("2 Dateien behielten ihren alten Namen:\r\ra.txt: " + Reason(ENOENT) + "\rb.txt: " + Reason(ENOENT)));
-    EXPECT_FALSE(UndoEnabled());
+    EXPECT_EQ(m_messages[1].heading, QStringLiteral("Achtung"));
+    EXPECT_EQ(m_messages[1].text, Utf("Das Protokoll der Umbenennung " + expected));
+    EXPECT_THAT(DiskNames("ohne"), ElementsAre("n1.txt", "n2.txt"));
     EXPECT_FALSE(window->State().renameInProgress);
 }
 

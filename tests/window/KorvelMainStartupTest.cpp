@@ -249,7 +249,7 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
         {"a folder without a trailing slash", {"@Fotos"}, nullptr, "@", {"Fotos"}},
         {"a folder with a trailing slash", {"@Fotos/"}, nullptr, "@Fotos/", {}},
         {"a missing folder starts at home", {"@missing/tmp"}, nullptr, "@home/", {"tmp"}},
-        {"a folder the tree cannot show starts at home", {"@caf\xE9/a.jpg"}, nullptr, "@home/", {}},
+        {"a folder whose name is not UTF-8", {"@caf\xE9/a.jpg"}, nullptr, "@caf\xE9/", {"a.jpg"}},
         {"a relative path", {"Fotos/c.jpg", "a.jpg"}, "", "@Fotos/", {"a.jpg", "c.jpg"}},
         {"a bare name", {"b.jpg"}, "Other", "@Other/", {"b.jpg"}},
         {"a path through ..", {"../Fotos/./b.jpg"}, "Other", "@Fotos/", {"b.jpg"}},

@@ -1,9 +1,9 @@
 #include "KorvelMainFixture.h"
 
 #include "window/ActionBinding.h"
+#include "window/FolderTreeModel.h"
 
 #include <QDir>
-#include <QFileSystemModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -333,10 +333,10 @@ TEST_F(KorvelMainTest, TreeShowsFoldersOnlyAndNoHiddenOnes)
     CreateFile("file.txt");
     Open();
     auto* tree = Find<QTreeView>("XTree");
-    auto* model = qobject_cast<QFileSystemModel*>(tree->model());
+    auto* model = qobject_cast<FolderTreeModel*>(tree->model());
     ASSERT_NE(model, nullptr);
-    EXPECT_TRUE(model->isReadOnly());
-    const QModelIndex folder = model->index(QString::fromStdString(Folder()).chopped(1));
+    const QModelIndex folder = model->IndexOf(Folder());
+    EXPECT_FALSE(model->flags(folder) & Qt::ItemIsEditable);
     tree->expand(folder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(folder) > 0; }, 5000));
     QTest::qWait(50);
@@ -344,7 +344,7 @@ TEST_F(KorvelMainTest, TreeShowsFoldersOnlyAndNoHiddenOnes)
     for (int row = 0; row < model->rowCount(folder); ++row)
         names << model->index(row, 0, folder).data().toString();
     EXPECT_EQ(names, QStringList{QStringLiteral("visible")});
-    EXPECT_EQ(model->filePath(model->index(0, 0)), QStringLiteral("/")) << "the root folder at the top";
+    EXPECT_EQ(model->PathOf(model->index(0, 0)), "/") << "the root folder at the top";
 }
 
 TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engine/UndoJournal.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+// What a batch or an undo writes before its first rename, so that a run cut short by
+// a crash, a kill or a power cut can be set right at the next start: the folder and,
+// per file, its old, temporary and new name and its identity. At every moment of the
+// run each file bears one of its three names.
+enum class RunKind : std::uint8_t {
+    Batch = 1,  // old names to new names
+    Undo = 2,   // new names back to old names
+};
+
+struct RunJournal {
+    RunKind kind = RunKind::Batch;
+    std::string folderPath;  // bytes, as the program opened it
+    UndoJournal files;       // names, identities, and the folder's identity
+};
+
+// The journal of the run under way. The program's keeps it as a file in the user's
+// state folder; tests pass fakes.
+class JournalFile {
+public:
+    virtual ~JournalFile() = default;
+
+    // Writes the journal so that it is complete on the disk or not there at all, and
+    // holds it locked, so that another instance of the program leaves it alone, until
+    // Remove or the end of the object. 0 or an errno value.
+    virtual int Write(const RunJournal& journal) = 0;
+
+    // Removes the journal once its run has ended and the folder is synced.
+    virtual int Remove() = 0;
+
+    // Where it is kept, for messages.
+    virtual std::string Location() const = 0;
+};
+
+// A journal that a run cut short has left behind.
+struct LeftoverJournal {
+    std::string location;
+    std::string damage;  // empty, or why it cannot be read (cut short, wrong checksum, ...)
+    RunJournal journal;
+};
+
+// The journals left behind, each claimed (locked) for the caller; a journal whose run
+// is still going on in another instance of the program is never among them.
+class LeftoverJournals {
+public:
+    virtual ~LeftoverJournals() = default;
+    virtual std::vector<LeftoverJournal> Claim() = 0;
+    virtual int Remove(const LeftoverJournal& journal) = 0;
+    // Moves a damaged journal out of the way, where it is kept for a person to look at;
+    // returns where it is now.
+    virtual std::string SetAside(const LeftoverJournal& journal) = 0;
+};
+
+}  // namespace korvel

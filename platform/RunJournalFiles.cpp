@@ -1,0 +1,289 @@
+#include "platform/RunJournalFiles.h"
+
+#include "platform/FolderAccessLinux.h"
+#include "platform/RunJournalFormat.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace korvel {
+
+namespace {
+
+constexpr std::string_view JournalSuffix = ".journal";
+constexpr std::string_view UnfinishedSuffix = ".unfinished";
+constexpr std::string_view DamagedSuffix = ".damaged";
+
+std::string HomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        return home;
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : "";
+}
+
+// mkdir -p, the folders made only for the user.
+int MakeFolders(const std::string& path)
+{
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
+        const std::string part = path.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+bool EndsWith(std::string_view text, std::string_view end)
+{
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+int WriteAll(int file, const std::string& bytes)
+{
+    for (std::size_t written = 0; written < bytes.size();) {
+        const ssize_t got = write(file, bytes.data() + written, bytes.size() - written);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : EIO;
+        written += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+int SyncFolder(const std::string& folder)
+{
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return errno;
+    const int result = fsync(handle) == 0 || errno == EINVAL ? 0 : errno;
+    close(handle);
+    return result;
+}
+
+// A name no other journal has, made of the process, the time and a counter.
+std::string UniqueStem()
+{
+    static std::atomic<unsigned> counter{0};
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return "run-" + std::to_string(getpid()) + "-" + std::to_string(now.tv_sec) + "-" +
+           std::to_string(now.tv_nsec) + "-" + std::to_string(counter++);
+}
+
+bool ReadWhole(int file, std::string& bytes)
+{
+    struct stat status {};
+    if (fstat(file, &status) != 0)
+        return false;
+    bytes.clear();
+    bytes.reserve(static_cast<std::size_t>(status.st_size));
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(file, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// Opens and locks a file of the folder unless someone else holds it. After the lock, the
+// file must still be the one under the name: a run that removed its journal just before
+// leaves a handle on a file no longer there.
+int OpenLocked(const std::string& path, int flags)
+{
+    const int file = open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (file < 0)
+        return -1;
+    struct stat held {};
+    struct stat named {};
+    if (flock(file, LOCK_EX | LOCK_NB) != 0 || fstat(file, &held) != 0 || lstat(path.c_str(), &named) != 0 ||
+        held.st_ino != named.st_ino || held.st_dev != named.st_dev || !S_ISREG(held.st_mode)) {
+        close(file);
+        return -1;
+    }
+    return file;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir))
+        names.emplace_back(entry->d_name);
+    closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+std::string RunJournalFolder()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::string base;
+    if (state != nullptr && state[0] == '/')
+        base = state;
+    else if (const std::string home = HomeFolder(); !home.empty())
+        base = home + "/.local/state";
+    else
+        return {};
+    return base + "/Tindel/Korvel";
+}
+
+// ---- The journal of the run under way ---------------------------------------------
+
+JournalFileLinux::JournalFileLinux(std::string folder) : m_folder(std::move(folder)) {}
+
+JournalFileLinux::~JournalFileLinux()
+{
+    Release();
+}
+
+void JournalFileLinux::Release()
+{
+    if (m_file >= 0)
+        close(m_file);
+    m_file = -1;
+}
+
+std::string JournalFileLinux::Location() const
+{
+    return m_name.empty() ? m_folder : m_folder + "/" + m_name;
+}
+
+int JournalFileLinux::Write(const RunJournal& journal)
+{
+    if (m_folder.empty())
+        return ENOENT;
+    if (const int error = MakeFolders(m_folder); error != 0)
+        return error;
+    const std::string stem = UniqueStem();
+    const std::string unfinished = stem + std::string(UnfinishedSuffix);
+    const std::string unfinishedPath = m_folder + "/" + unfinished;
+    m_file = open(unfinishedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (m_file < 0)
+        return errno;
+    int error = flock(m_file, LOCK_EX) == 0 ? 0 : errno;
+    if (error == 0)
+        error = WriteAll(m_file, EncodeRunJournal(journal));
+    if (error == 0 && fsync(m_file) != 0)
+        error = errno;
+    const std::string name = stem + std::string(JournalSuffix);
+    if (error == 0)
+        error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
+    if (error == 0)
+        error = SyncFolder(m_folder);
+    if (error != 0) {
+        unlink(unfinishedPath.c_str());
+        unlink((m_folder + "/" + name).c_str());
+        Release();
+        return error;
+    }
+    m_name = name;
+    return 0;
+}
+
+// The folder is not synced after the removal: a journal that comes back after a power
+// cut belongs to a run that had ended, which the next start sees and removes without a
+// question; the next journal written syncs the removal anyway.
+int JournalFileLinux::Remove()
+{
+    if (m_name.empty())
+        return 0;
+    const int error = unlink(Location().c_str()) == 0 ? 0 : errno;
+    m_name.clear();
+    Release();
+    return error;
+}
+
+// ---- Journals left behind -----------------------------------------------------------
+
+LeftoverJournalsLinux::LeftoverJournalsLinux(std::string folder) : m_folder(std::move(folder)) {}
+
+LeftoverJournalsLinux::~LeftoverJournalsLinux()
+{
+    for (const auto& [location, file] : m_locked)
+        close(file);
+}
+
+std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
+{
+    std::vector<LeftoverJournal> claimed;
+    if (m_folder.empty())
+        return claimed;
+    for (const std::string& name : NamesIn(m_folder)) {
+        const std::string path = m_folder + "/" + name;
+        if (EndsWith(name, UnfinishedSuffix)) {
+            // Its run died while writing it, before the first rename.
+            if (const int file = OpenLocked(path, O_RDONLY); file >= 0) {
+                unlink(path.c_str());
+                close(file);
+            }
+            continue;
+        }
+        if (!EndsWith(name, JournalSuffix) || m_locked.contains(path))
+            continue;
+        const int file = OpenLocked(path, O_RDONLY);
+        if (file < 0)
+            continue;
+        std::string bytes;
+        LeftoverJournal leftover;
+        leftover.location = path;
+        if (!ReadWhole(file, bytes)) {
+            leftover.damage = "nicht lesbar";
+        } else {
+            DecodedRunJournal decoded = DecodeRunJournal(bytes);
+            leftover.damage = std::move(decoded.error);
+            leftover.journal = std::move(decoded.journal);
+        }
+        m_locked.emplace(path, file);
+        claimed.push_back(std::move(leftover));
+    }
+    return claimed;
+}
+
+int LeftoverJournalsLinux::Remove(const LeftoverJournal& journal)
+{
+    const auto held = m_locked.find(journal.location);
+    if (held == m_locked.end())
+        return EPERM;
+    int error = unlink(journal.location.c_str()) == 0 ? 0 : errno;
+    if (error == 0)
+        error = SyncFolder(m_folder);
+    close(held->second);
+    m_locked.erase(held);
+    return error;
+}
+
+std::string LeftoverJournalsLinux::SetAside(const LeftoverJournal& journal)
+{
+    const auto held = m_locked.find(journal.location);
+    if (held == m_locked.end())
+        return journal.location;
+    const std::string name = journal.location.substr(m_folder.size() + 1);
+    std::string aside = name + std::string(DamagedSuffix);
+    FolderAccessLinux folder(m_folder);
+    int error = 0;
+    for (int n = 2; (error = folder.RenameNoReplace(name, aside)) == EEXIST; ++n)
+        aside = name + "." + std::to_string(n) + std::string(DamagedSuffix);
+    close(held->second);
+    m_locked.erase(held);
+    return error == 0 ? m_folder + "/" + aside : journal.location;
+}
+
+}  // namespace korvel

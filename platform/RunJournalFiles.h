@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/RunJournal.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace korvel {
+
+// $XDG_STATE_HOME/Tindel/Korvel, or ~/.local/state/Tindel/Korvel when the variable is
+// unset or not an absolute path; empty when there is no home folder either.
+std::string RunJournalFolder();
+
+// The journal of the run under way: <folder>/run-<pid>-<time>-<n>.journal. It is
+// written to a temporary file of its own, locked (flock) before the first byte,
+// synced, renamed into place without replacing anything and its folder synced, so
+// that after a crash it is either complete or not there; the lock lasts until Remove
+// or the end of the object, and a second instance of the program leaves a locked
+// journal alone.
+class JournalFileLinux : public JournalFile {
+public:
+    explicit JournalFileLinux(std::string folder = RunJournalFolder());
+    ~JournalFileLinux() override;
+    JournalFileLinux(const JournalFileLinux&) = delete;
+    JournalFileLinux& operator=(const JournalFileLinux&) = delete;
+
+    int Write(const RunJournal& journal) override;
+    int Remove() override;
+    std::string Location() const override;
+
+private:
+    void Release();
+
+    std::string m_folder;
+    std::string m_name;  // empty until written
+    int m_file = -1;     // holds the lock
+};
+
+// The journals in the folder that no running instance holds. Claim locks each one it
+// returns until Remove, SetAside or the end of the object. Unfinished temporary files
+// of journals (their run never began renaming) are removed on the way.
+class LeftoverJournalsLinux : public LeftoverJournals {
+public:
+    explicit LeftoverJournalsLinux(std::string folder = RunJournalFolder());
+    ~LeftoverJournalsLinux() override;
+    LeftoverJournalsLinux(const LeftoverJournalsLinux&) = delete;
+    LeftoverJournalsLinux& operator=(const LeftoverJournalsLinux&) = delete;
+
+    std::vector<LeftoverJournal> Claim() override;
+    int Remove(const LeftoverJournal& journal) override;
+    std::string SetAside(const LeftoverJournal& journal) override;
+
+private:
+    std::string m_folder;
+    std::map<std::string, int> m_locked;  // location -> open, locked handle
+};
+
+}  // namespace korvel

@@ -1,0 +1,229 @@
+#pragma once
+
+// Small photo and video files with known recording dates, made by the tests themselves:
+// images by Qt, their EXIF written by exiv2, videos by libavformat's muxers, and the box
+// layouts no tool writes on request built by hand.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+
+#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+#include <cstdint>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace korvel::test {
+
+inline std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+// An image of a few pixels in a format Qt writes ("JPEG", "PNG").
+inline std::string ImageBytes(const char* format)
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format)) << format;
+    return bytes.toStdString();
+}
+
+// A lossless WebP of 2 × 2 pixels (Qt has no WebP writer of its own here).
+inline std::string WebpBytes()
+{
+    static constexpr unsigned char bytes[] = {
+        0x52, 0x49, 0x46, 0x46, 0x1c, 0x00, 0x00, 0x00, 0x57, 0x45, 0x42, 0x50, 0x56, 0x50, 0x38, 0x4c, 0x0f, 0x00,
+        0x00, 0x00, 0x2f, 0x01, 0x40, 0x00, 0x00, 0x07, 0x10, 0xd1, 0xff, 0xfe, 0x07, 0x22, 0xa2, 0xff, 0x01, 0x00};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// A TIFF of one pixel, with nothing but its first directory.
+inline std::string TiffBytes()
+{
+    static constexpr unsigned char bytes[] = {
+        'I', 'I', 42, 0, 8, 0, 0, 0,                // header, first directory at 8
+        3, 0,                                       // three entries
+        0x00, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0,   // width 1
+        0x01, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0,   // height 1
+        0x06, 0x01, 3, 0, 1, 0, 0, 0, 1, 0, 0, 0,   // black is zero
+        0, 0, 0, 0};                                // no further directory
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+inline std::string LittleEndian(std::uint64_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return text;
+}
+
+// A TIFF whose first directory stands at directoryOffset (as image editors write it,
+// behind the image data, or at 8 as cameras do), pointing to an EXIF directory with the
+// original date 2024:03:05 07:08:09.
+inline std::string TiffWithOriginalDateAt(std::size_t directoryOffset)
+{
+    const auto entry = [](int tag, int type, std::uint64_t count, std::uint64_t value) {
+        return LittleEndian(tag, 2) + LittleEndian(type, 2) + LittleEndian(count, 4) + LittleEndian(value, 4);
+    };
+    const std::size_t exifOffset = directoryOffset + 2 + 12 + 4;
+    const std::size_t dateOffset = exifOffset + 2 + 12 + 4;
+    std::string tiff = "II*" + std::string(1, '\0') + LittleEndian(directoryOffset, 4);
+    tiff.resize(directoryOffset, '\0');
+    tiff += LittleEndian(1, 2) + entry(0x8769, 4, 1, exifOffset) + LittleEndian(0, 4);
+    tiff += LittleEndian(1, 2) + entry(0x9003, 2, 20, dateOffset) + LittleEndian(0, 4);
+    return tiff + "2024:03:05 07:08:09" + std::string(1, '\0');
+}
+
+using ExifFields = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Writes the EXIF fields (key, text) into the image file with exiv2.
+inline void WriteExif(const std::string& path, ExifFields fields)
+{
+    auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    for (const auto& [key, value] : fields)
+        image->exifData()[key] = value;
+    image->writeMetadata();
+}
+
+// The EXIF fields as a TIFF structure, as it stands in a PNG chunk or a HEIF item.
+inline std::string ExifBlock(ExifFields fields)
+{
+    Exiv2::ExifData exif;
+    for (const auto& [key, value] : fields)
+        exif[key] = value;
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    return std::string(blob.begin(), blob.end());
+}
+
+inline std::string BigEndian(std::uint64_t value, int bytes)
+{
+    std::string text;
+    for (int i = bytes - 1; i >= 0; --i)
+        text.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return text;
+}
+
+// An ISO media box; a full box has a version and flags in front of its payload.
+inline std::string Box(std::string_view type, std::string_view payload)
+{
+    return BigEndian(8 + payload.size(), 4) + std::string(type) + std::string(payload);
+}
+inline std::string FullBox(std::string_view type, int version, std::string_view payload)
+{
+    return Box(type, BigEndian(static_cast<std::uint64_t>(version) << 24, 4) + std::string(payload));
+}
+
+// A HEIF file (brand heic) whose one item is the EXIF block, stored in its media data
+// as HEIF stores it: behind the offset of the TIFF header.
+inline std::string HeifWithExif(ExifFields fields)
+{
+    const std::string exifItem = BigEndian(0, 4) + ExifBlock(fields);
+    const std::string ftyp = Box("ftyp", std::string("heic") + BigEndian(0, 4) + "mif1heic");
+    const std::string hdlr = FullBox("hdlr", 0, BigEndian(0, 4) + "pict" + std::string(12, '\0') + std::string(1, '\0'));
+    const std::string infe = FullBox("infe", 2, BigEndian(1, 2) + BigEndian(0, 2) + "Exif" + std::string(1, '\0'));
+    const std::string iinf = FullBox("iinf", 0, BigEndian(1, 2) + infe);
+    const auto iloc = [&](std::uint64_t offset) {
+        // offsets and lengths of 4 bytes, no base offset; one item of one extent
+        return FullBox("iloc", 0, std::string("\x44\x00", 2) + BigEndian(1, 2) + BigEndian(1, 2) + BigEndian(0, 2) +
+                                      BigEndian(1, 2) + BigEndian(offset, 4) + BigEndian(exifItem.size(), 4));
+    };
+    const std::size_t metaSize = FullBox("meta", 0, hdlr + iinf + iloc(0)).size();
+    const std::string meta = FullBox("meta", 0, hdlr + iinf + iloc(ftyp.size() + metaSize + 8));
+    return ftyp + meta + Box("mdat", exifItem);
+}
+
+// A PNG chunk with its CRC-32.
+inline std::string PngChunk(std::string_view type, std::string_view data)
+{
+    const std::string covered = std::string(type) + std::string(data);
+    std::uint32_t crc = 0xffffffffu;
+    for (const unsigned char byte : covered) {
+        crc ^= byte;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return BigEndian(data.size(), 4) + covered + BigEndian(~crc, 4);
+}
+
+// A PNG with the EXIF block in an eXIf chunk behind its image data, where the format
+// allows it last.
+inline std::string PngWithExifChunkAtTheEnd(ExifFields fields)
+{
+    const std::string png = ImageBytes("PNG");
+    const std::size_t end = png.size() - 12;  // the IEND chunk
+    return png.substr(0, end) + PngChunk("eXIf", ExifBlock(fields)) + png.substr(end);
+}
+
+// A video made by libavformat's muxer (mp4, mov, 3gp, ipod for M4V) with frames of
+// frameBytes bytes each, the movie header first (faststart) or, as most cameras write
+// it, behind the media data; creationTime in UTC ("2024-03-05T06:08:09Z") or none.
+struct VideoSample {
+    const char* muxer = "mp4";
+    const char* creationTime = nullptr;
+    bool headerFirst = false;
+    int frameBytes = 100;
+};
+
+inline void WriteVideo(const std::string& path, const VideoSample& sample)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    AVFormatContext* output = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, sample.muxer, path.c_str()), 0) << sample.muxer;
+    AVStream* stream = avformat_new_stream(output, nullptr);
+    stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
+    stream->codecpar->codec_id = AV_CODEC_ID_MPEG4;
+    stream->codecpar->width = 16;
+    stream->codecpar->height = 16;
+    stream->time_base = {1, 25};
+    if (sample.creationTime != nullptr)
+        av_dict_set(&output->metadata, "creation_time", sample.creationTime, 0);
+    AVDictionary* options = nullptr;
+    if (sample.headerFirst)
+        av_dict_set(&options, "movflags", "faststart", 0);
+    ASSERT_GE(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), 0) << path;
+    ASSERT_GE(avformat_write_header(output, &options), 0) << sample.muxer;
+    av_dict_free(&options);
+    for (int frame = 0; frame < 3; ++frame) {
+        AVPacket* packet = av_packet_alloc();
+        ASSERT_GE(av_new_packet(packet, sample.frameBytes), 0);
+        for (int i = 0; i < sample.frameBytes; ++i)
+            packet->data[i] = static_cast<std::uint8_t>(i * 7 + frame);
+        packet->pts = packet->dts = frame;
+        packet->flags = frame == 0 ? AV_PKT_FLAG_KEY : 0;
+        av_packet_rescale_ts(packet, {1, 25}, stream->time_base);
+        EXPECT_GE(av_interleaved_write_frame(output, packet), 0);
+        av_packet_free(&packet);
+    }
+    EXPECT_GE(av_write_trailer(output), 0);
+    avio_closep(&output->pb);
+    avformat_free_context(output);
+}
+
+}  // namespace korvel::test
