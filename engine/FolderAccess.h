@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -22,6 +23,17 @@ public:
     // The identity of the entry of that name (a symbolic link's own, not its target's);
     // 0 or an errno value.
     virtual int IdentityOf(const std::string& name, FileIdentity& identity) = 0;
+
+    // The identities of many entries at once, in the order of the names; an entry that is
+    // not there keeps an unknown identity. A folder may answer this faster than name by
+    // name.
+    virtual std::vector<FileIdentity> IdentitiesOf(const std::vector<std::string>& names)
+    {
+        std::vector<FileIdentity> identities(names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            IdentityOf(names[i], identities[i]);
+        return identities;
+    }
 
     // The folder's own identity; unknown when the folder could not be reached.
     virtual FileIdentity Identity() = 0;

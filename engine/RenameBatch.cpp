@@ -256,14 +256,12 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
         if (temporary.size() > nameMax)
             return Fail(std::move(check), NameTest::TooLong, row, std::move(temporary), nameMax);
         duplicates.Accept();
-        // A file gone since the list was read keeps an unknown identity; its rename
-        // fails, and the journal can never mistake another file for it.
-        FileIdentity identity;
-        folder.IdentityOf(check.journal.oldNames.back(), identity);
-        check.journal.identities.push_back(identity);
         check.journal.tempNames.push_back(std::move(temporary));
         check.journal.newNames.push_back(std::move(newName));
     }
+    // A file gone since the list was read keeps an unknown identity; its rename fails,
+    // and the journal can never mistake another file for it.
+    check.journal.identities = folder.IdentitiesOf(check.journal.oldNames);
     return check;
 }
 
@@ -294,6 +292,11 @@ BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
 {
     RenameRun run(accepted, RunDirection::ToNewNames, folder);
     run.RunToEnd();
+    return BatchResultOf(accepted, run);
+}
+
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+{
     BatchResult result;
     const std::vector<std::size_t> arrived = run.Arrived();
     const bool withIdentities = accepted.identities.size() == accepted.Size();

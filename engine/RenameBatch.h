@@ -37,6 +37,8 @@
 
 namespace korvel {
 
+class RenameRun;
+
 // Unicode full case folding of a name; the program passes korvel::FoldCaseFull. Two
 // new names clash when their foldings are equal. Left empty, names compare exactly.
 using CaseFolding = std::function<std::string(std::string_view)>;
@@ -133,6 +135,11 @@ struct BatchResult {
 // so every file ends under its old or its new name. Nothing is ever replaced. The
 // folder is synced after each step.
 BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder);
+
+// The result of a finished batch run that was driven a slice at a time: the journal of
+// the files under their new names (also after a cancel, for those that could not go
+// back), the files reported, the sync.
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run);
 
 // The same two steps from the new names back to the old ones, for the files that still
 // bear their new names: an entry under a new name that is not the file the batch

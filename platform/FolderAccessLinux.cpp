@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
+#include <unordered_map>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -195,6 +198,58 @@ int FolderAccessLinux::IdentityOf(const std::string& name, FileIdentity& identit
     if (error == 0)
         identity = IdentityFrom(status);
     return error;
+}
+
+std::vector<FileIdentity> FolderAccessLinux::IdentitiesOf(const std::vector<std::string>& names)
+{
+    const FileIdentity folder = Identity();
+    const int readable = InodesLast() && folder.Known() && !names.empty()
+                             ? openat(m_folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                             : -1;
+    DIR* dir = readable >= 0 ? fdopendir(readable) : nullptr;
+    if (dir == nullptr) {
+        if (readable >= 0)
+            close(readable);
+        return FolderAccess::IdentitiesOf(names);
+    }
+    std::unordered_map<std::string_view, std::size_t> wanted;
+    wanted.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        wanted.emplace(names[i], i);
+    std::vector<FileIdentity> identities(names.size());
+    bool typesKnown = true;
+    while (const dirent* entry = readdir(dir)) {
+        const auto found = wanted.find(entry->d_name);
+        if (found == wanted.end())
+            continue;
+        typesKnown = typesKnown && entry->d_type != DT_UNKNOWN;
+        FileIdentity& identity = identities[found->second];
+        identity.device = folder.device;
+        identity.inode = static_cast<std::uint64_t>(entry->d_ino);
+        identity.type = static_cast<std::uint32_t>(DTTOIF(entry->d_type));
+    }
+    closedir(dir);
+    if (!typesKnown || !ReaddirAgrees(names, identities))
+        return FolderAccess::IdentitiesOf(names);
+    return identities;
+}
+
+// Overlay and union mounts may give readdir other inode numbers than fstatat; a few
+// names spread over the batch are looked up to make sure this folder is not such a one.
+bool FolderAccessLinux::ReaddirAgrees(const std::vector<std::string>& names,
+                                      const std::vector<FileIdentity>& identities)
+{
+    constexpr std::size_t Samples = 5;
+    for (std::size_t k = 0; k < Samples; ++k) {
+        const std::size_t i = (names.size() - 1) * k / (Samples - 1);
+        FileIdentity looked;
+        const bool there = IdentityOf(names[i], looked) == 0;
+        if (there != identities[i].Known() ||
+            (there && (looked.inode != identities[i].inode || looked.type != identities[i].type ||
+                       looked.device != identities[i].device)))
+            return false;
+    }
+    return true;
 }
 
 FileIdentity FolderAccessLinux::Identity()

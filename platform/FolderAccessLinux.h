@@ -39,6 +39,14 @@ public:
     int RenameNoReplace(const std::string& from, const std::string& to) override;
 
     int IdentityOf(const std::string& name, FileIdentity& identity) override;
+
+    // Where inode numbers last, one pass over the folder's entries (their inode numbers
+    // and kinds as readdir gives them) in place of a lookup per name, once a few lookups
+    // have shown that readdir and fstatat agree on this folder. Size and time are then
+    // not filled in; only the comparison by appearance needs them, and it is made where
+    // inode numbers do not last, with a lookup per name.
+    std::vector<FileIdentity> IdentitiesOf(const std::vector<std::string>& names) override;
+
     FileIdentity Identity() override;
 
     // fsync on the folder; a folder that cannot be opened for reading (no read
@@ -57,6 +65,7 @@ public:
 private:
     // fstatat of an entry without following a link; 0 or an errno value.
     int StatusOf(const std::string& name, struct stat& status) const;
+    bool ReaddirAgrees(const std::vector<std::string>& names, const std::vector<FileIdentity>& identities);
     int RenameWithoutNoReplace(const std::string& from, const std::string& to);
     int RenameByLink(const std::string& from, const std::string& to);
     int RenameOntoPlaceholder(const std::string& from, const std::string& to);

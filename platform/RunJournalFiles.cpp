@@ -198,15 +198,14 @@ int JournalFileLinux::Write(const RunJournal& journal)
     return 0;
 }
 
+// The folder is not synced after the removal: a journal that comes back after a power
+// cut belongs to a run that had ended, which the next start sees and removes without a
+// question; the next journal written syncs the removal anyway.
 int JournalFileLinux::Remove()
 {
     if (m_name.empty())
         return 0;
-    int error = unlink(Location().c_str()) == 0 ? 0 : errno;
-    // A journal that came back after a power cut would only make the next start ask
-    // about a run that had ended.
-    if (error == 0)
-        error = SyncFolder(m_folder);
+    const int error = unlink(Location().c_str()) == 0 ? 0 : errno;
     m_name.clear();
     Release();
     return error;

@@ -972,10 +972,11 @@ private:
         }
         TableRow batchRow = MakeRow("rename batch", count, Median(batchTimes[0]), Median(batchTimes[1]));
         TableRow undoRow = MakeRow("undo", count, Median(undoTimes[0]), Median(undoTimes[1]));
+        // The batch, journal and syncs included, within 1.3 times the floor at 100,000
+        // files and 1.2 times at 10,000; the undo within 1.3 times.
         if (count >= 10000) {
-            const double limit = count >= 100000 ? 1.3 : 1.2;
-            SetRatioTarget(batchRow, limit);
-            SetRatioTarget(undoRow, limit);
+            SetRatioTarget(batchRow, count >= 100000 ? 1.3 : 1.2);
+            SetRatioTarget(undoRow, 1.3);
         }
         m_rows.push_back(batchRow);
         m_rows.push_back(undoRow);

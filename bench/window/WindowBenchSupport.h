@@ -94,8 +94,8 @@ inline void Type(QWidget* target, int key, const QString& text)
     QCoreApplication::sendEvent(target, &release);
 }
 
-// The windows read their settings when shown and write them when closed; a file of the
-// benchmark's own keeps the user's settings untouched.
+// The windows read their settings when shown and write them when closed, and look for
+// the journals of runs cut short; files of the benchmark's own keep the user's untouched.
 inline int RunWindowBenchmarks(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -104,6 +104,7 @@ inline int RunWindowBenchmarks(int argc, char** argv)
     QApplication application(argc, argv);
     QTemporaryDir settingsFolder;
     SetUserSettingsFilePath(settingsFolder.path() + QStringLiteral("/Tindel/Korvel.conf"));
+    qputenv("XDG_STATE_HOME", settingsFolder.path().toLocal8Bit());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -333,6 +333,35 @@ TEST(FolderAccessLinux, IdentitiesOfEntriesAndOfTheFolder)
     EXPECT_FALSE(IdentityOfPath(dir.PathOf("fehlt")).Known());
 }
 
+// The identities of a whole batch at once agree with the lookups name by name, for every
+// kind of entry, and a name that is not there stays unknown.
+TEST(FolderAccessLinux, IdentitiesOfManyNamesAgreeWithOneByOne)
+{
+    TestDir dir;
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back("datei " + std::to_string(i) + (i % 7 == 0 ? "\n\xFF" : ""));
+        dir.WriteFile(names.back(), "x");
+    }
+    dir.MakeFolder("ordner");
+    dir.MakeLink("nirgends", "verweis");
+    names.insert(names.begin() + 3, "ordner");
+    names.insert(names.begin() + 20, "fehlt");
+    names.push_back("verweis");
+    FolderAccessLinux access(dir.Path());
+    const std::vector<FileIdentity> many = access.IdentitiesOf(names);
+    ASSERT_EQ(many.size(), names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        FileIdentity one;
+        const bool there = access.IdentityOf(names[i], one) == 0;
+        EXPECT_EQ(many[i].Known(), there) << names[i];
+        EXPECT_EQ(many[i].device, one.device) << names[i];
+        EXPECT_EQ(many[i].inode, one.inode) << names[i];
+        EXPECT_EQ(many[i].type, one.type) << names[i];
+    }
+    EXPECT_FALSE(many[20].Known());
+}
+
 // Only a second name of a file goes: never its last, never a folder.
 TEST(FolderAccessLinux, RemovesOnlyASecondLink)
 {

@@ -1,5 +1,6 @@
 #include "KorvelMainFixture.h"
 
+#include "common/ScopedEnvironmentVariable.h"
 #include "filelist/FileList.h"
 
 #include <QPushButton>
@@ -672,6 +673,36 @@ TEST_F(KorvelMainRenameTest, FolderChangedBeforeTheBatchOrTheUndoRenamesNothing)
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].text, Utf(FolderChangedText(shown + "/")));
     EXPECT_TRUE(UndoEnabled());
+}
+
+// Without a journal a crash could strand the files under temporary names: a batch or an
+// undo whose journal cannot be written renames nothing and says why; the undo stays.
+TEST_F(KorvelMainRenameTest, NoJournalNoRename)
+{
+    ShowFolder("ohne", {"a.txt", "b.txt"});
+    Rename({"a.txt", "b.txt"}, "n[#]");
+    ASSERT_THAT(DiskNames("ohne"), ElementsAre("n1.txt", "n2.txt"));
+    CreateFile("kein-ordner");
+    const ScopedEnvironmentVariable state("XDG_STATE_HOME", QByteArray::fromStdString(Folder() + "kein-ordner"));
+    const std::string expected = "konnte nicht geschrieben werden:\r\r" + Folder() + "kein-ordner/Tindel/Korvel: " +
+                                 Reason(ENOTDIR) +
+                                 "\r\rOhne Protokoll könnten die Dateien bei einem Absturz ihre Namen verlieren. "
+                                 "Es wurde keine Datei umbenannt.";
+
+    m_messages.clear();
+    PressUndo();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, Utf("Das Protokoll der Rücknahme " + expected));
+    EXPECT_THAT(DiskNames("ohne"), ElementsAre("n1.txt", "n2.txt"));
+    EXPECT_TRUE(UndoEnabled());
+
+    m_messages.clear();
+    Rename({"n1.txt", "n2.txt"}, "m[#]");
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[1].heading, QStringLiteral("Achtung"));
+    EXPECT_EQ(m_messages[1].text, Utf("Das Protokoll der Umbenennung " + expected));
+    EXPECT_THAT(DiskNames("ohne"), ElementsAre("n1.txt", "n2.txt"));
+    EXPECT_FALSE(window->State().renameInProgress);
 }
 
 }  // namespace
