@@ -123,6 +123,8 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     BusyCursor busy;
     const std::uint64_t fill = ++m_fillGeneration;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
+    // The folder being read is named while it is read.
+    lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
     lblStatusElemente->setText(QStringLiteral("Liste wird gelesen …"));
     lblStatusElementeAusgewaehlt->clear();
     ReadTreeNodeOfFolderShownAgain();
