@@ -23,6 +23,20 @@ struct RunJournal {
     UndoJournal files;       // names, identities, and the folder's identity
 };
 
+// A journal as it is written: the names stay where the batch keeps them, since a copy
+// of a hundred thousand of them would cost as much as writing them.
+struct RunJournalView {
+    RunKind kind;
+    const std::string& folderPath;
+    const UndoJournal& files;
+
+    RunJournalView(RunKind kind, const std::string& folderPath, const UndoJournal& files)
+        : kind(kind), folderPath(folderPath), files(files)
+    {
+    }
+    RunJournalView(const RunJournal& journal) : RunJournalView(journal.kind, journal.folderPath, journal.files) {}
+};
+
 // The journal of the run under way. The program's keeps it as a file in the user's
 // state folder; tests pass fakes.
 class JournalFile {
@@ -32,7 +46,7 @@ public:
     // Writes the journal so that it is complete on the disk or not there at all, and
     // holds it locked, so that another instance of the program leaves it alone, until
     // Remove or the end of the object. 0 or an errno value.
-    virtual int Write(const RunJournal& journal) = 0;
+    virtual int Write(const RunJournalView& journal) = 0;
 
     // Removes the journal once its run has ended and the folder is synced.
     virtual int Remove() = 0;

@@ -166,7 +166,7 @@ std::string JournalFileLinux::Location() const
     return m_name.empty() ? m_folder : m_folder + "/" + m_name;
 }
 
-int JournalFileLinux::Write(const RunJournal& journal)
+int JournalFileLinux::Write(const RunJournalView& journal)
 {
     if (m_folder.empty())
         return ENOENT;

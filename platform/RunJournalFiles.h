@@ -25,7 +25,7 @@ public:
     JournalFileLinux(const JournalFileLinux&) = delete;
     JournalFileLinux& operator=(const JournalFileLinux&) = delete;
 
-    int Write(const RunJournal& journal) override;
+    int Write(const RunJournalView& journal) override;
     int Remove() override;
     std::string Location() const override;
 

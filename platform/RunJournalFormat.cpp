@@ -147,7 +147,7 @@ std::string DecodeBody(std::string_view body, RunJournal& journal)
 
 }  // namespace
 
-std::string EncodeRunJournal(const RunJournal& journal)
+std::string EncodeRunJournal(const RunJournalView& journal)
 {
     const UndoJournal& files = journal.files;
     std::size_t size = 128 + journal.folderPath.size();

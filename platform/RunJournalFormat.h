@@ -21,7 +21,7 @@ namespace korvel {
 //
 // The CRC-32 covers every byte before the line that holds it, so a journal cut short or
 // damaged is recognised instead of being misread.
-std::string EncodeRunJournal(const RunJournal& journal);
+std::string EncodeRunJournal(const RunJournalView& journal);
 
 struct DecodedRunJournal {
     RunJournal journal;

@@ -107,6 +107,7 @@ struct FolderTreeModel::Node {
     enum class Read : std::uint8_t { Never, Reading, Done } read = Read::Never;
     bool readPending = false;  // a read is asked for and starts soon
     bool readAgain = false;    // asked for while a read ran
+    bool everRead = false;
 };
 
 struct FolderTreeModel::FolderRead {
@@ -370,11 +371,19 @@ void FolderTreeModel::TakeRead(std::uint64_t id, FolderRead read)
     if (found == m_nodes.end())
         return;
     Node* node = found->second;
+    const bool firstRead = !node->everRead;
     node->read = Node::Read::Done;
+    node->everRead = true;
     // A folder that is gone has no sub-folders left; one that cannot be read for
     // another reason keeps the nodes it has.
     if (read.errorCode == 0 || read.errorCode == ENOENT || read.errorCode == ENOTDIR)
         ApplySubFolders(node, std::move(read.names));
+    // The view keeps whether a node has children from its last layout; a node found
+    // empty at its first read loses its expand button only with a new one.
+    if (firstRead && node->children.empty()) {
+        emit layoutAboutToBeChanged();
+        emit layoutChanged();
+    }
     const QModelIndex index = IndexOfNode(node);
     if (node->readAgain)
         AskToRead(node);

@@ -86,6 +86,19 @@ std::mutex& FillWork()
     return work;
 }
 
+// Counts a fill as waiting for its worker for as long as it lives, also when the work
+// fails.
+class WaitingFill {
+public:
+    explicit WaitingFill(int& count) : m_count(count) { ++m_count; }
+    ~WaitingFill() { --m_count; }
+    WaitingFill(const WaitingFill&) = delete;
+    WaitingFill& operator=(const WaitingFill&) = delete;
+
+private:
+    int& m_count;
+};
+
 std::string WithDelimiter(std::string path)
 {
     if (!path.empty() && path.back() != '/')
@@ -111,6 +124,8 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     BusyCursor busy;
     const std::uint64_t fill = ++m_fillGeneration;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
+    // The folder being read is named while it is read.
+    lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
     lblStatusElemente->setText(QStringLiteral("Liste wird gelesen …"));
     lblStatusElementeAusgewaehlt->clear();
     ReadTreeNodeOfFolderShownAgain();
@@ -120,19 +135,7 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     QCoreApplication::processEvents();
     if (fill != m_fillGeneration)
         return;
-    ++m_fillsWaiting;
-    std::vector<FileEntry> rows =
-        WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText, withFolders,
-                             column = EffectiveSortColumn(m_state.sortColumn), ascending = m_state.sortAscending,
-                             oldRows = std::move(oldRows)]() mutable {
-            const std::lock_guard<std::mutex> one(FillWork());
-            std::vector<FileEntry>().swap(oldRows);
-            std::vector<FileEntry> read =
-                reader ? reader(folder, filter, withFolders) : ReadFolder(folder, filter, withFolders);
-            korvel::SortRows(read, column, ascending);
-            return read;
-        });
-    --m_fillsWaiting;
+    std::vector<FileEntry> rows = ReadRowsOffWindowThread(filterText, withFolders, std::move(oldRows));
     if (fill != m_fillGeneration)
         return;
     m_listModel->SetRows(std::move(rows));
@@ -141,6 +144,23 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
     // The input held back meanwhile comes next, before the window is idle again.
     UpdateListCommands();
+}
+
+// The rows of currentFolder in the list's order; the old rows are freed on the way.
+std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
+                                                               std::vector<FileEntry> oldRows)
+{
+    const WaitingFill waiting(m_fillsWaiting);
+    return WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText,
+                                withFolders, column = EffectiveSortColumn(m_state.sortColumn),
+                                ascending = m_state.sortAscending, oldRows = std::move(oldRows)]() mutable {
+        const std::lock_guard<std::mutex> one(FillWork());
+        std::vector<FileEntry>().swap(oldRows);
+        std::vector<FileEntry> rows =
+            reader ? reader(folder, filter, withFolders) : ReadFolder(folder, filter, withFolders);
+        korvel::SortRows(rows, column, ascending);
+        return rows;
+    });
 }
 
 // Renamed, made or removed sub-folders stand in the tree as they are now.

@@ -513,7 +513,7 @@ struct KorvelBatch {
     double milliseconds = 0;
 };
 
-void WriteJournalOrThrow(korvel::JournalFileLinux& file, const korvel::RunJournal& journal)
+void WriteJournalOrThrow(korvel::JournalFileLinux& file, const korvel::RunJournalView& journal)
 {
     if (const int error = file.Write(journal); error != 0)
         throw std::runtime_error("cannot write the journal: " + std::string(std::strerror(error)));

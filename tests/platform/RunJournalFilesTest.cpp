@@ -55,7 +55,7 @@ TEST(RunJournalFormat, CarriesEveryByteOfEveryName)
     EXPECT_EQ(decoded.error, "");
     ExpectSame(decoded.journal, journal);
 
-    const DecodedRunJournal empty = DecodeRunJournal(EncodeRunJournal({}));
+    const DecodedRunJournal empty = DecodeRunJournal(EncodeRunJournal(RunJournal{}));
     EXPECT_EQ(empty.error, "");
     EXPECT_EQ(empty.journal.files.Size(), 0u);
 }

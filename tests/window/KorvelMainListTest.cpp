@@ -174,8 +174,9 @@ private:
 
 TEST_F(KorvelMainTest, WindowGoesOnWhileTheFillWaitsForTheFolder)
 {
-    CreateFile("a.txt");
-    CreateFile("b.txt");
+    CreateFolder("neu");
+    CreateFile("neu/a.txt");
+    CreateFile("neu/b.txt");
     Open();
     HeldReader reader;
     window->SetFolderReader(
@@ -184,19 +185,23 @@ TEST_F(KorvelMainTest, WindowGoesOnWhileTheFillWaitsForTheFolder)
         });
     int ticks = 0;
     QString statusWhileWaiting;
+    QString pathWhileWaiting;
     bool busyWhileWaiting = false;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (++ticks == 3) {
             statusWhileWaiting = Text("lblStatusElemente");
+            pathWhileWaiting = Text("lblPfad");
             busyWhileWaiting = QGuiApplication::overrideCursor() != nullptr;
             reader.Release();
         }
     });
     ticker.start(5);
+    window->State().currentFolder = Folder() + "neu/";
     window->FillList("", true);
     EXPECT_GE(ticks, 3) << "timers ran while the folder was read";
     EXPECT_EQ(statusWhileWaiting, QStringLiteral("Liste wird gelesen …"));
+    EXPECT_EQ(pathWhileWaiting, QString::fromStdString(Folder() + "neu/")) << "the folder being read is named";
     EXPECT_TRUE(busyWhileWaiting);
     EXPECT_THAT(ListNames(), ElementsAre("a.txt", "b.txt"));
     EXPECT_EQ(Text("lblStatusElemente"), QStringLiteral("2 Elemente"));
