@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "engine/RenameBatch.h"
 #include "platform/Shell.h"
 #include "filelist/FileList.h"
 #include "window/KorvelState.h"
@@ -9,6 +10,7 @@
 #include <QMargins>
 #include <QModelIndex>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +34,7 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
+class LongRun;
 class LastColumnFiller;
 class FolderTreeModel;
 class MenuStyle;
@@ -147,6 +150,14 @@ public:
     using FolderReader = std::function<std::vector<FileEntry>(const std::string& folder,
                                                               const std::string& filterText, bool withFolders)>;
     void SetFolderReader(FolderReader reader) { m_folderReader = std::move(reader); }
+    // What a batch or an undo opens its folder with; tests wrap the real one to act
+    // between two renames.
+    using FolderOpener = std::function<std::unique_ptr<FolderAccess>(const std::string& folder)>;
+    void SetFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+    // How long a batch or an undo runs before its progress shows.
+    void SetRunProgressDelay(std::chrono::milliseconds delay) { m_runProgressDelay = delay; }
+    // True while a batch or an undo renames off the window's thread.
+    bool RunUnderWay() const { return m_longRun != nullptr; }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -213,8 +224,12 @@ private:
 
     // Rename batch and undo.
     bool ConfirmRenameBatch();
-    void StartRenameBatch();
+    UndoJournal StartRenameBatch();
     void EndRenameBatchUnchanged(const std::string& message);
+    void FinishBatch(BatchResult result);
+    void FinishUndo(UndoResult result);
+    // A close asked for during a run is carried out when the run has ended.
+    void CloseIfAskedDuringRun();
     void RefuseRenameInput(const std::string& message);
     // Sets right what a batch or an undo cut short by a crash has left behind; runs
     // before the window first reads a folder.
@@ -236,6 +251,10 @@ private:
     bool m_treeRowsRemoving = false;
     std::uint64_t m_fillGeneration = 0;  // counts the fills begun
     int m_fillsWaiting = 0;              // fills waiting for their worker
+    FolderOpener m_folderOpener;
+    std::chrono::milliseconds m_runProgressDelay;
+    LongRun* m_longRun = nullptr;     // the batch or undo under way
+    bool m_closeWhenRunEnds = false;  // the user closed the window during it
 
     // Actions.
     QAction* actUmbenennen = nullptr;

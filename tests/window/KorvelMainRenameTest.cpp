@@ -557,8 +557,10 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
     tree->collapse(tree->currentIndex());
     log.clear();
     PressUndo();
-    expected.assign(static_cast<std::size_t>(resetsPerFill), "fill");
-    EXPECT_EQ(log, expected) << "a collapsed node stays collapsed; the undo runs without the flag";
+    // The window answers while the undo renames, so the undo keeps the rename commands
+    // off under the batch's flag until its refill is done.
+    expected.assign(static_cast<std::size_t>(resetsPerFill), "fill under the flag");
+    EXPECT_EQ(log, expected) << "a collapsed node stays collapsed";
     EXPECT_FALSE(tree->isExpanded(tree->currentIndex()));
     EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", "unter"));
 }
