@@ -22,6 +22,7 @@ void DriveRun(RenameRun& run, RunControl& control)
         if (!run.Cancelled() && control.CancelRequested()) {
             doneAtCancel = run.Done();
             run.Cancel();
+            control.Publish(ProgressOf(run, doneAtCancel));
         }
         // One rename per slice: the check for a cancel costs nothing beside a rename,
         // and on a slow network folder a slice of many renames could take seconds.

@@ -63,7 +63,12 @@ LongRun::LongRun(QWidget* window, RunKind kind, std::size_t files, std::chrono::
 
 LongRun::~LongRun()
 {
+    // The focus goes back to the window the run belongs to, also where no window
+    // manager gives it back when the progress window goes.
+    const bool progressActive = m_progress && m_progress->isActiveWindow();
     delete m_progress;
+    if (progressActive)
+        m_window->activateWindow();
     QGuiApplication::restoreOverrideCursor();
     qApp->removeEventFilter(this);
     m_current = nullptr;

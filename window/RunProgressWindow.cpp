@@ -45,7 +45,8 @@ RunProgressWindow::RunProgressWindow(RunKind kind, QWidget* parent) : QDialog(pa
 {
     setObjectName(QStringLiteral("frmFortschritt"));
     setWindowTitle(TitleOf(kind));
-    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    // A title and a close box (which cancels), nothing to minimize or maximize.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     lblFortschritt = new QLabel(this);
     lblFortschritt->setObjectName(QStringLiteral("lblFortschritt"));
     pbFortschritt = new QProgressBar(this);
