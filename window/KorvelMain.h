@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,8 @@ public:
     void SetRunProgressDelay(std::chrono::milliseconds delay) { m_runProgressDelay = delay; }
     // True while a batch or an undo renames off the window's thread.
     bool RunUnderWay() const { return m_longRun != nullptr; }
+    // True from the moment a batch takes the selected rows until its renames have ended.
+    bool ListHeld() const { return m_listHeld; }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -224,6 +227,7 @@ private:
 
     // Rename batch and undo.
     bool ConfirmRenameBatch();
+    std::optional<BatchResult> CarryOutSelectedRows();
     UndoJournal StartRenameBatch();
     void EndRenameBatchUnchanged(const std::string& message);
     void FinishBatch(BatchResult result);
@@ -255,6 +259,7 @@ private:
     std::chrono::milliseconds m_runProgressDelay;
     LongRun* m_longRun = nullptr;     // the batch or undo under way
     bool m_closeWhenRunEnds = false;  // the user closed the window during it
+    bool m_listHeld = false;          // a batch works on the list's rows: no fill, no sort
 
     // Actions.
     QAction* actUmbenennen = nullptr;

@@ -121,9 +121,10 @@ int TfrmKorvelMain::RowCount() const
 // is the newer one: its list is shown, and the fill it interrupted shows nothing.
 void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
 {
-    // While a batch or an undo renames, the folder holds temporary names; it refills
-    // the list itself when it has ended.
-    if (RunUnderWay())
+    // While a batch or an undo renames, the folder holds temporary names, and a batch
+    // renames the rows of the list as they stand; the run refills the list itself when
+    // it has ended.
+    if (RunUnderWay() || ListHeld())
         return;
     BusyCursor busy;
     const std::uint64_t fill = ++m_fillGeneration;
@@ -231,6 +232,8 @@ void TfrmKorvelMain::SortList(int column, bool ascending)
 
 void TfrmKorvelMain::XFilesColumnClick(int column)
 {
+    if (ListHeld())
+        return;  // a batch works on the rows in this order
     if (column == m_state.sortColumn) {
         m_state.sortAscending = !m_state.sortAscending;
     } else {

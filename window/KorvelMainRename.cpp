@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QTreeView>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,31 +64,17 @@ private:
     bool m_expanded;
 };
 
-// The selected rows as the user confirmed them. The question runs its own event loop,
-// so the batch works on copies of the names: nothing that runs meanwhile can take the
-// list's rows away from under it, and the batch renames what the user saw.
-class ConfirmedRows {
+// The list stays as it is, with its rows and their order, for as long as the object
+// lives: a batch works on the names of the rows the user selected, in place.
+class ListHold {
 public:
-    explicit ConfirmedRows(const std::vector<NameAndDate>& selected)
-    {
-        m_names.reserve(selected.size());
-        m_dates.reserve(selected.size());
-        for (const NameAndDate& row : selected) {
-            m_names.emplace_back(row.name);
-            m_dates.emplace_back(row.dateText);
-        }
-        // The views are taken once every string stands where it stays.
-        m_rows.reserve(selected.size());
-        for (std::size_t i = 0; i < m_names.size(); ++i)
-            m_rows.push_back({m_names[i], m_dates[i]});
-    }
-
-    const std::vector<NameAndDate>& Rows() const { return m_rows; }
+    explicit ListHold(bool& held) : m_held(held) { m_held = true; }
+    ~ListHold() { m_held = false; }
+    ListHold(const ListHold&) = delete;
+    ListHold& operator=(const ListHold&) = delete;
 
 private:
-    std::vector<std::string> m_names;
-    std::vector<std::string> m_dates;
-    std::vector<NameAndDate> m_rows;
+    bool& m_held;
 };
 
 // A journal of a million names takes a while to free; the workers free them, not the
@@ -117,26 +104,42 @@ bool SameFolder(const FileIdentity& a, const FileIdentity& b)
 
 void TfrmKorvelMain::actUmbenennenExecute()
 {
-    const ConfirmedRows selected(SelectedRows());
+    std::optional<BatchResult> result;
+    {
+        // The question runs an event loop of its own, and the renames run while the
+        // window answers: nothing may refill or sort the list meanwhile, so the batch
+        // renames the rows the user saw, without a copy of their names.
+        const ListHold held(m_listHeld);
+        result = CarryOutSelectedRows();
+    }
+    if (result)
+        FinishBatch(std::move(*result));
+}
+
+// Everything up to the end of the renames; nothing when the batch ended before any file
+// moved.
+std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
+{
+    const std::vector<NameAndDate> selected = SelectedRows();
     // The folder is taken with the rows: one handle for the test and both steps, so all
     // of them concern the folder whose files the user confirms, whatever its path holds
     // by then.
     const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
-    if (!BatchMayStart(editMaske->text().toStdString(), selected.Rows().size())) {
+    if (!BatchMayStart(editMaske->text().toStdString(), selected.size())) {
         RefuseRenameInput(std::string(PlaceholderMissingMessage));
-        return;
+        return std::nullopt;
     }
     if (!ConfirmRenameBatch())
-        return;
+        return std::nullopt;
     UndoJournal previous = StartRenameBatch();
 
     // The question lets anything happen to the folder meanwhile. Renaming in a folder
     // that is no longer at the path shown would rename files the list does not show.
     if (!SameFolder(folder->Identity(), IdentityOfPath(m_state.currentFolder))) {
         EndRenameBatchUnchanged(FolderChangedMessage(m_state.currentFolder));
-        return;
+        return std::nullopt;
     }
-    auto run = std::make_unique<LongRun>(this, RunKind::Batch, selected.Rows().size(), m_runProgressDelay, m_longRun);
+    auto run = std::make_unique<LongRun>(this, RunKind::Batch, selected.size(), m_runProgressDelay, m_longRun);
     const RenameSettings settings = CurrentRenameSettings();
     const DayClock clock = LocalClock();
     const std::string folderPath = m_state.currentFolder;
@@ -144,7 +147,7 @@ void TfrmKorvelMain::actUmbenennenExecute()
     PreparedBatch prepared = run->Run([&](RunControl& control) {
         Free(previous);
         PreparedBatch batch;
-        batch.check = CheckBatch(settings, selected.Rows(), *folder, FoldCaseFull, clock,
+        batch.check = CheckBatch(settings, selected, *folder, FoldCaseFull, clock,
                                  [&] { return control.CancelRequested(); });
         if (batch.check.Passed())
             batch.journalError = journalFile.Write({RunKind::Batch, folderPath, batch.check.journal});
@@ -160,7 +163,7 @@ void TfrmKorvelMain::actUmbenennenExecute()
             EndRenameBatchUnchanged(
                 JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(prepared.journalError), false));
         CloseIfAskedDuringRun();
-        return;
+        return std::nullopt;
     }
 
     BatchResult result;
@@ -176,7 +179,7 @@ void TfrmKorvelMain::actUmbenennenExecute()
     // Renames that may not have reached the disk keep their journal for the next start.
     if (result.syncError == 0)
         journalFile.Remove();
-    FinishBatch(std::move(result));
+    return result;
 }
 
 // A cancelled batch that gave every file its old name back has left the folder as it

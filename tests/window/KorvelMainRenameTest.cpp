@@ -496,15 +496,26 @@ TEST_F(KorvelMainRenameTest, TreeShowsRenamedSubFoldersUnderTheirNewNames)
     }
 }
 
-// The question runs an event loop of its own; whatever refills the list meanwhile, the
-// batch renames the rows the user had selected when asking.
+// The question runs an event loop of its own; nothing that runs meanwhile (a timer, a
+// queued call) refills or sorts the list, and the batch renames the rows the user had
+// selected when asking.
 TEST_F(KorvelMainRenameTest, BatchRenamesTheRowsSelectedBeforeTheQuestion)
 {
     ShowFolder("frage", {"a.txt", "b.txt", "c.txt"});
-    m_whileShown = [&](const TaskDialogSetup&) { window->FillList("*", true); };
+    std::vector<std::string> listedDuringTheQuestion;
+    m_whileShown = [&](const TaskDialogSetup& setup) {
+        if (setup.heading != QStringLiteral("Umbenennen"))
+            return;
+        CreateFile("frage/0.txt");
+        window->FillList("*", true);
+        window->XFilesColumnClick(0);
+        listedDuringTheQuestion = ListNames();
+    };
     Rename({"a.txt", "c.txt"}, "n[#]");
-    EXPECT_THAT(DiskNames("frage"), ElementsAre("b.txt", "n1.txt", "n2.txt"));
+    EXPECT_THAT(listedDuringTheQuestion, ElementsAre("a.txt", "b.txt", "c.txt"));
+    EXPECT_THAT(DiskNames("frage"), ElementsAre("0.txt", "b.txt", "n1.txt", "n2.txt"));
     EXPECT_EQ(SizeOf("frage/n2.txt"), 3);
+    EXPECT_TRUE(window->State().sortAscending);
 }
 
 std::string FolderChangedText(const std::string& path)
