@@ -1,8 +1,12 @@
 #include "platform/CommandLine.h"
 
+#include "platform/Shell.h"
+
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <memory>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace korvel {
@@ -76,6 +80,18 @@ std::string NormalFolderPath(std::string_view absolutePath)
         path += '/';
     }
     return path;
+}
+
+std::string HomeFolder()
+{
+    std::string home;
+    if (const char* variable = std::getenv("HOME"))
+        home = variable;
+    else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir)
+        home = user->pw_dir;
+    if (home.empty() || home.front() != '/' || !FolderExists(home))
+        return "/";
+    return NormalFolderPath(home);
 }
 
 }  // namespace korvel

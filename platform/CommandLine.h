@@ -20,6 +20,11 @@ std::string ArgumentFileName(std::string_view argument);
 // argument when the working folder cannot be read (it was removed).
 std::string ArgumentFolder(std::string_view argument);
 
+// Where the program starts without arguments: the user's home folder ($HOME, or the
+// user's entry in the password database when HOME is unset), as a normal folder path
+// ending with "/"; the root folder when that names no existing folder.
+std::string HomeFolder();
+
 // An absolute path with "." and ".." resolved by name and repeated "/" collapsed;
 // a ".." at the root stays at the root. Always ends with "/".
 std::string NormalFolderPath(std::string_view absolutePath);

@@ -4,16 +4,16 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QDesktopServices>
 #include <QUrl>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -25,20 +25,54 @@ namespace {
 constexpr const char* FileManagerService = "org.freedesktop.FileManager1";
 constexpr const char* FileManagerPath = "/org/freedesktop/FileManager1";
 
-// The file manager is not waited for, but its process must not stay a zombie for the
-// rest of the run: children that have ended are collected at the next start.
-std::vector<pid_t>& StartedChildren()
+// The program's file as execvp would find it, looked up before forking: between fork
+// and exec a process with several threads may only make async-signal-safe calls.
+std::string FindProgram(const std::string& name, int& error)
 {
-    static std::vector<pid_t> children;
-    return children;
+    error = 0;
+    if (name.empty()) {
+        error = ENOENT;
+        return {};
+    }
+    if (name.find('/') != std::string::npos)
+        return name;
+    const char* path = std::getenv("PATH");
+    const std::string folders = path ? path : "/usr/local/bin:/usr/bin:/bin";
+    error = ENOENT;
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+        std::size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        const std::string folder = end > start ? folders.substr(start, end - start) : ".";
+        const std::string candidate = folder + "/" + name;
+        struct stat info {};
+        if (::stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+            if (::access(candidate.c_str(), X_OK) == 0) {
+                error = 0;
+                return candidate;
+            }
+            error = EACCES;  // a later folder may still hold an executable one
+        }
+        start = end + 1;
+    }
+    return {};
 }
 
-void CollectEndedChildren()
+// Only async-signal-safe calls: it runs between fork and exec.
+[[noreturn]] void ReportErrorAndExit(int pipe)
 {
-    auto& children = StartedChildren();
-    children.erase(std::remove_if(children.begin(), children.end(),
-                                  [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-                   children.end());
+    const int error = errno;
+    [[maybe_unused]] const ssize_t written = ::write(pipe, &error, sizeof error);
+    ::_exit(127);
+}
+
+std::string CommandText(const std::vector<std::string>& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
 }
 
 bool ServiceAvailable(QDBusConnection& bus, const QString& service)
@@ -87,18 +121,52 @@ ItemProperties ReadItemProperties(const std::string& path)
     return properties;
 }
 
-ShellResult OpenFolderInFileManager(const std::string& folder)
+ShellResult StartDetached(const std::vector<std::string>& arguments)
 {
-    CollectEndedChildren();
     ShellResult result;
-    result.command = std::string(FileManagerCommand) + " " + folder;
-    std::string program = FileManagerCommand;
-    std::string argument = folder;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    result.errorCode = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (result.ok())
-        StartedChildren().push_back(pid);
+    result.command = CommandText(arguments);
+    const std::string program = FindProgram(arguments.empty() ? std::string() : arguments.front(),
+                                            result.errorCode);
+    if (!result.ok())
+        return result;
+    std::vector<std::string> copies = arguments;
+    std::vector<char*> argv;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // A child starts the program as its own child and ends at once, so the program is
+    // nobody's child here and is never a zombie of ours. The pipe closes on a good exec;
+    // a failed one writes its errno into it.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        result.errorCode = errno;
+        return result;
+    }
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        const pid_t started = ::fork();
+        if (started == 0) {
+            ::setsid();
+            ::execve(program.c_str(), argv.data(), environ);
+            ReportErrorAndExit(report[1]);
+        }
+        if (started < 0)
+            ReportErrorAndExit(report[1]);
+        ::_exit(0);
+    }
+    const int forkError = middle < 0 ? errno : 0;
+    ::close(report[1]);
+    int error = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(report[0], &error, sizeof error);
+    } while (got < 0 && errno == EINTR);
+    ::close(report[0]);
+    if (middle > 0)
+        while (::waitpid(middle, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    result.errorCode = forkError != 0 ? forkError : got == static_cast<ssize_t>(sizeof error) ? error : 0;
     return result;
 }
 
@@ -120,12 +188,12 @@ bool ShowItemPropertiesInFileManager(const std::string& path)
     return bus.send(call);
 }
 
-bool OpenLocalPageInBrowser(const QString& file, const QString& fragment)
+QString PageUrl(const std::string& file, const QString& fragment)
 {
-    QUrl url = QUrl::fromLocalFile(file);
+    QString url = FileUrl(file);
     if (!fragment.isEmpty())
-        url.setFragment(fragment);
-    return QDesktopServices::openUrl(url);
+        url += QLatin1Char('#') + QString::fromLatin1(QUrl::toPercentEncoding(fragment));
+    return url;
 }
 
 }  // namespace korvel

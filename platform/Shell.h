@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace korvel {
 
@@ -14,8 +15,10 @@ struct ShellResult {
     bool ok() const { return errorCode == 0; }
 };
 
-// The program that shows a folder in the desktop's default file manager.
+// The programs that show a folder in the desktop's default file manager and a page in
+// its default web browser.
 inline constexpr const char* FileManagerCommand = "xdg-open";
+inline constexpr const char* BrowserCommand = "xdg-open";
 
 // True when the path names an existing folder (a link to a folder counts).
 bool FolderExists(const std::string& path);
@@ -33,9 +36,11 @@ struct ItemProperties {
 };
 ItemProperties ReadItemProperties(const std::string& path);
 
-// Starts the file manager on the folder with an argument list, no shell, without
-// waiting for it. The folder's bytes are passed unchanged.
-ShellResult OpenFolderInFileManager(const std::string& folder);
+// Starts a program with an argument list (the first is the program, found by PATH as a
+// shell would), no shell, detached: it runs on by itself, is never waited for and never
+// stays behind as a zombie of this process. The result says whether it started; what it
+// does after that is its own affair. The arguments' bytes are passed unchanged.
+ShellResult StartDetached(const std::vector<std::string>& arguments);
 
 // Asks a file manager on the session bus for its properties dialog of the path. False
 // when no file manager offers it, so the caller can show its own window.
@@ -44,7 +49,7 @@ bool ShowItemPropertiesInFileManager(const std::string& path);
 // A file: URL of a path, its bytes percent-encoded so that any name survives.
 QString FileUrl(const std::string& path);
 
-// Opens a local page (with an optional fragment) in the default browser.
-bool OpenLocalPageInBrowser(const QString& file, const QString& fragment);
+// The address of a local page with an optional fragment, every byte of its path kept.
+QString PageUrl(const std::string& file, const QString& fragment);
 
 }  // namespace korvel

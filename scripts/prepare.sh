@@ -15,6 +15,7 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     shared-mime-info adwaita-icon-theme hicolor-icon-theme fonts-dejavu-core
     xdg-utils tzdata
+    qt6-translations-l10n
 )
 
 missing=()

@@ -20,6 +20,21 @@ void ShowActionOnButton(QAbstractButton* button, const QAction* action, const Bu
 
 }  // namespace
 
+// The key stands after a tab, where a menu shows an entry's shortcut. The entry itself
+// carries none: a second shortcut for the same key would compete with the window's
+// action, and Qt then runs neither.
+QString MenuEntryText(const QString& caption, const QKeySequence& shortcut)
+{
+    if (shortcut.isEmpty())
+        return caption;
+    return caption + QLatin1Char('\t') + shortcut.toString(QKeySequence::NativeText);
+}
+
+QString MenuEntryCaption(const QAction* entry)
+{
+    return entry->text().section(QLatin1Char('\t'), 0, 0);
+}
+
 QString ActionHint(const QAction* action)
 {
     return action->statusTip();
@@ -49,12 +64,9 @@ QAction* AddMenuEntry(QMenu* menu, const QString& objectName, QAction* action, c
 {
     auto* entry = new QAction(menu);
     entry->setObjectName(objectName);
-    // The entry's shortcut is shown in the menu only; the window's action owns the key.
-    entry->setShortcutContext(Qt::WidgetShortcut);
     auto show = [entry, action, ownCaption, followEnabled] {
-        entry->setText(ownCaption.isEmpty() ? action->text() : ownCaption);
+        entry->setText(MenuEntryText(ownCaption.isEmpty() ? action->text() : ownCaption, action->shortcut()));
         entry->setIcon(action->icon());
-        entry->setShortcut(action->shortcut());
         if (followEnabled)
             entry->setEnabled(action->isEnabled());
     };

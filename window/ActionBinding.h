@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QAction;
+class QKeySequence;
 class QMenu;
 
 namespace korvel {
@@ -27,10 +28,16 @@ void BindButtonToAction(QAbstractButton* button, QAction* action, ButtonBinding 
                         std::function<void()> ownClick = {});
 
 // A menu entry of its own name that shows the action (caption unless one of its own is
-// given, picture, shortcut, enabled state unless it has its own rule) and runs it.
+// given, picture, the shortcut's key text, enabled state unless it has its own rule) and
+// runs it.
 QAction* AddMenuEntry(QMenu* menu, const QString& objectName, QAction* action,
                       const QString& ownCaption = {}, bool followEnabled = true);
 QAction* AddMenuSeparator(QMenu* menu, const QString& objectName);
+
+// A menu entry's text: the caption, then a tab and the key in the words of the user's
+// desktop ("Strg+U"). The caption alone is the part before the tab.
+QString MenuEntryText(const QString& caption, const QKeySequence& shortcut);
+QString MenuEntryCaption(const QAction* entry);
 
 // The hint of an action; empty when it has none.
 QString ActionHint(const QAction* action);

@@ -28,12 +28,17 @@ enum ButtonImage : int {
     ButtonImageCount = 16
 };
 
-// The button image list: the icon theme's picture where it has a fitting one, else
-// the program's own, so that no button is ever blank.
+// The button image list for the application's palette: the icon theme's picture where it
+// has a fitting one that shows on the palette's backgrounds, else the program's own, drawn
+// in the palette's colours, so that no button is ever blank or invisible.
 std::vector<QIcon> CreateButtonImages();
 
 // The program's own picture of a role, drawn for every size asked for.
 QIcon DrawnButtonImage(int index);
+
+// The contrast ratio of two colours as the accessibility guidelines for the web define it:
+// from 1 (the same) to 21 (black on white); text needs 4.5, graphics 3.
+double ContrastRatio(const QColor& first, const QColor& second);
 
 // Points Qt at the system's icon themes when the platform names none, as on a bare X
 // server or the offscreen platform.

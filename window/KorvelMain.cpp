@@ -5,6 +5,7 @@
 #include "window/ButtonImages.h"
 #include "window/FileListView.h"
 #include "window/MenuStyle.h"
+#include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
 #include "window/TaskDialog.h"
 
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QHelpEvent>
@@ -23,6 +25,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QTreeView>
+#include <algorithm>
 #include <utility>
 
 namespace korvel {
@@ -107,6 +110,10 @@ void TfrmKorvelMain::CreateActions()
                                     QKeySequence(Qt::CTRL | Qt::Key_Z), ImageUndo);
     actZuruecknehmen->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#Zuruecknehmen"));
     actBeenden = CreateAction("actBeenden", QStringLiteral("Beenden"), {}, QKeySequence(Qt::Key_Escape), ImageQuit);
+    // Esc quits only when nothing else takes it (an open list, menu or popup closes first),
+    // so its key is no shortcut of the window: keyPressEvent gets the Esc that every
+    // control let through. The action keeps the key to show it in the menu.
+    removeAction(actBeenden);
     actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
     actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, {}, ImageHelp);
     actOrdnerEinAus = CreateAction("actOrdnerEinAus", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_O), ImageFoldersShown);
@@ -208,19 +215,48 @@ void TfrmKorvelMain::OpenHelp(const QString& keyword)
         page.truncate(hash);
     }
     const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe/") + page;
-    if (QFileInfo::exists(file) && OpenLocalPageInBrowser(file, fragment))
+    if (!QFileInfo::exists(file)) {
+        TaskDialog::Show(this, TaskDialog::Refusal(QStringLiteral("Die Hilfeseite fehlt:\r%1").arg(file)));
+        return;
+    }
+    const ShellResult result = m_launcher({BrowserCommand, PageUrl(QFile::encodeName(file).toStdString(), fragment).toStdString()});
+    if (!result.ok())
+        ShowLaunchError(QStringLiteral("Die Hilfe konnte nicht im Browser geöffnet werden."), result);
+}
+
+// Linux hides a name that begins with a dot, so a batch that gives files such names makes
+// them vanish from the list; the user learns why, and how to get them back.
+void TfrmKorvelMain::ReportNamesHiddenByDot(const std::vector<std::string>& namesNow)
+{
+    const auto hidden = std::count_if(namesNow.begin(), namesNow.end(),
+                                      [](const std::string& name) { return name.starts_with('.'); });
+    if (hidden == 0)
         return;
     TaskDialogSetup setup;
-    setup.title = QStringLiteral("Hilfe");
-    setup.heading = QStringLiteral("Die Hilfe konnte nicht geöffnet werden.");
-    setup.text = QStringLiteral("Die Hilfeseite %1 ließ sich nicht im Browser öffnen.").arg(file);
-    setup.icon = TaskDialogIcon::Error;
+    setup.title = QStringLiteral("Umbenennen");
+    setup.heading = QStringLiteral("Ausgeblendete Dateien");
+    setup.text = hidden == 1
+        ? QStringLiteral("1 Datei ist jetzt ausgeblendet, weil ihr Name mit einem Punkt beginnt.\r\r"
+                         "„Zurücknehmen“ gibt ihr den alten Namen zurück.")
+        : QStringLiteral("%1 Dateien sind jetzt ausgeblendet, weil ihre Namen mit einem Punkt beginnen.\r\r"
+                         "„Zurücknehmen“ gibt ihnen die alten Namen zurück.")
+              .arg(hidden);
+    setup.icon = TaskDialogIcon::Information;
     TaskDialog::Show(this, setup);
 }
 
 void TfrmKorvelMain::actBeendenExecute()
 {
     close();
+}
+
+void TfrmKorvelMain::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        actBeenden->trigger();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)

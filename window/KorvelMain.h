@@ -1,10 +1,12 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "platform/Shell.h"
 #include "filelist/FileList.h"
 #include "window/KorvelState.h"
 
 #include <QIcon>
+#include <QMargins>
 #include <QModelIndex>
 #include <QWidget>
 #include <cstdint>
@@ -30,10 +32,12 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
+class LastColumnFiller;
 class FolderTreeModel;
-struct ShellResult;
 class MenuStyle;
+class PositionSpinBox;
 class PreviewView;
+struct StoredSettings;
 class TfrmInfo;
 class TreeLineStyle;
 
@@ -136,6 +140,9 @@ public:
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
     void SetPropertiesHandler(PropertiesHandler handler) { m_propertiesHandler = std::move(handler); }
+    // Test seam: how the file manager and the browser are started (detached by default).
+    using Launcher = std::function<ShellResult(const std::vector<std::string>& arguments)>;
+    void SetLauncher(Launcher launcher) { m_launcher = std::move(launcher); }
     // What the list's fill reads a folder with; it runs off the window's thread.
     using FolderReader = std::function<std::vector<FileEntry>(const std::string& folder,
                                                               const std::string& filterText, bool withFolders)>;
@@ -145,6 +152,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Building the window.
@@ -176,12 +184,15 @@ private:
     QLabel* CreateLabel(const char* name, const QString& caption, QWidget* parent);
     QLineEdit* CreateButtonEdit(const char* name, const QString& buttonHint, int image);
     QSpinBox* CreateSpinEdit(const char* name, int minimum, int maximum, int value);
+    PositionSpinBox* CreatePositionEdit(const char* name, int minimum, int value);
     QToolButton* CreateSpeedButton(const char* name, QWidget* parent);
     QToolButton* CreateInsertButton(const char* name, const QString& caption, int image, QWidget* parent);
     QToolButton* CreateRemoveButton(const char* name, QWidget* parent);
 
     // List helpers.
     void OnSelectionChanged();
+    void FollowSelectionInPreview();
+    void ShowPreviewOfSelection();
     int CountSelectedRows() const;
     void SetCaptionsFor(int column, bool ascending);
     void ChangeFolderFromTree(const std::string& treePath);
@@ -193,7 +204,7 @@ private:
     std::vector<FileEntry> ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
                                                    std::vector<FileEntry> oldRows);
     void EnterFolderRow(const std::string& name, OpenBy by);
-    void ShowFileManagerError(const ShellResult& result);
+    void ShowLaunchError(const QString& what, const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
 
     // Panel helpers.
@@ -209,14 +220,18 @@ private:
     // before the window first reads a folder.
     void RecoverInterruptedRuns();
     void ReportUnmovedFiles(const std::string& message);
+    // After a batch: how many of the names the files now bear are hidden (begin with a dot).
+    void ReportNamesHiddenByDot(const std::vector<std::string>& namesNow);
 
     KorvelState m_state;
     std::vector<QIcon> m_imageListBtn;
     std::unique_ptr<MenuStyle> m_menuStyle;
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
+    Launcher m_launcher = StartDetached;
     FolderReader m_folderReader;
     int m_selectedCount = 0;
+    bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_started = false;
     bool m_treeRowsRemoving = false;
     std::uint64_t m_fillGeneration = 0;  // counts the fills begun
@@ -255,6 +270,7 @@ private:
     FolderTreeModel* m_treeModel = nullptr;
     FileListView* XFiles = nullptr;
     FileListModel* m_listModel = nullptr;
+    LastColumnFiller* m_columnFiller = nullptr;
     QWidget* pnlStatus = nullptr;
     QToolButton* sbtnStatusOrdnerEinAus = nullptr;
     QToolButton* sbtnAlleAuswaehlen = nullptr;
@@ -278,13 +294,13 @@ private:
     QAction* editSucheButton = nullptr;
     QLineEdit* editErsetze = nullptr;
     QAction* editErsetzeButton = nullptr;
-    QSpinBox* seErsetzeVonPos = nullptr;
-    QSpinBox* seErsetzeBisPos = nullptr;
+    PositionSpinBox* seErsetzeVonPos = nullptr;
+    PositionSpinBox* seErsetzeBisPos = nullptr;
     QLineEdit* editTeilErsetzen = nullptr;
     QAction* editTeilErsetzenButton = nullptr;
-    QSpinBox* seVerschiebeVonPos = nullptr;
-    QSpinBox* seVerschiebeBisPos = nullptr;
-    QSpinBox* seVerschiebeNachPos = nullptr;
+    PositionSpinBox* seVerschiebeVonPos = nullptr;
+    PositionSpinBox* seVerschiebeBisPos = nullptr;
+    PositionSpinBox* seVerschiebeNachPos = nullptr;
     QToolButton* sbVerschiebePosLoeschen = nullptr;
     PreviewView* memVorschau = nullptr;
     QWidget* pnlUnten = nullptr;
@@ -297,6 +313,9 @@ public:
     // The arguments the program was started with, byte for byte; read when the window
     // is first shown.
     void SetCommandLineArguments(std::vector<std::string> arguments);
+    // The minimum size for a screen whose available area is given: the design size, or
+    // less where the screen is smaller.
+    void FitMinimumSizeTo(const QRect& available);
     void FormCreate();
     void FormShow();
     void FormActivate();
@@ -319,6 +338,12 @@ private:
     void KeepStartNodeInView();
     void ApplyStoredSettings();
     void ApplyStoredGeometry(int left, int top, int width, int height, int windowState, int splitter);
+    // Screens: the minimum size fits the screen, stored bounds land where they can be reached.
+    QMargins FrameMargins() const;
+    void FitMinimumSizeToScreen();
+    void FollowScreen();
+    QRect ReachableNormalBounds(const QRect& stored) const;
+    StoredSettings FirstStartSettings() const;
     void NoteNormalFramePosition();
     QPoint NormalFramePosition() const;
     void SelectRowsNamed(const std::vector<std::string>& names);

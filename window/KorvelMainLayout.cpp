@@ -6,7 +6,9 @@
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/FolderTreeModel.h"
+#include "window/ListColumns.h"
 #include "window/MenuStyle.h"
+#include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
 
 #include <QAction>
@@ -18,12 +20,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <limits>
 
 namespace korvel {
@@ -41,7 +46,7 @@ constexpr int StatusButtonSize = 26;
 constexpr int PathLabelMaxWidth = 605;
 constexpr int FilterEditWidth = 134;
 constexpr int ExtensionEditWidth = 40;
-constexpr int ColumnWidths[ColumnCount] = {200, 80, 120, 120};
+constexpr int MaximumPosition = 9999;
 
 QHBoxLayout* RowLayout(QWidget* parent, int margin = 0)
 {
@@ -74,10 +79,10 @@ QFrame* TfrmKorvelMain::CreateGroupPanel(const char* name)
     auto* panel = new QFrame(pnlRechts);
     panel->setObjectName(QString::fromLatin1(name));
     panel->setFrameShape(QFrame::StyledPanel);
+    // The panels stand out in the palette's base colour, white in a light theme; their
+    // labels then take the text colour that belongs to it, also in a dark theme.
     panel->setAutoFillBackground(true);
-    QPalette colors = panel->palette();
-    colors.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(colors);
+    panel->setBackgroundRole(QPalette::Base);
     return panel;
 }
 
@@ -94,13 +99,27 @@ QLineEdit* TfrmKorvelMain::CreateButtonEdit(const char* name, const QString& but
     return edit;
 }
 
-QSpinBox* TfrmKorvelMain::CreateSpinEdit(const char* name, int minimum, int maximum, int value)
+namespace {
+
+template <typename Spin>
+Spin* SetUpSpinEdit(Spin* spin, const char* name, int minimum, int maximum, int value)
 {
-    auto* spin = new QSpinBox(this);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(minimum, maximum);
     spin->setValue(value);
     return spin;
+}
+
+}  // namespace
+
+QSpinBox* TfrmKorvelMain::CreateSpinEdit(const char* name, int minimum, int maximum, int value)
+{
+    return SetUpSpinEdit(new QSpinBox(this), name, minimum, maximum, value);
+}
+
+PositionSpinBox* TfrmKorvelMain::CreatePositionEdit(const char* name, int minimum, int value)
+{
+    return SetUpSpinEdit(new PositionSpinBox(this), name, minimum, MaximumPosition, value);
 }
 
 QToolButton* TfrmKorvelMain::CreateSpeedButton(const char* name, QWidget* parent)
@@ -258,8 +277,10 @@ QWidget* TfrmKorvelMain::CreateListArea()
     XFiles->setObjectName(QStringLiteral("XFiles"));
     XFiles->setModel(m_listModel);
     XFiles->setContextMenuPolicy(Qt::CustomContextMenu);
+    const ColumnWidthList widths = FittedColumnWidths(*XFiles);
     for (int index = 0; index < ColumnCount; ++index)
-        XFiles->header()->resizeSection(index, ColumnWidths[index]);
+        XFiles->header()->resizeSection(index, widths[static_cast<std::size_t>(index)]);
+    m_columnFiller = new LastColumnFiller(XFiles);
 
     column->addWidget(XFiles, 1);
     column->addWidget(CreateStatusBar());
@@ -373,9 +394,9 @@ QWidget* TfrmKorvelMain::CreateRangeGroup()
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setSpacing(4);
-    seErsetzeVonPos = CreateSpinEdit("seErsetzeVonPos", 0, 9999, 0);
+    seErsetzeVonPos = CreatePositionEdit("seErsetzeVonPos", 0, 0);
     seErsetzeVonPos->setParent(group);
-    seErsetzeBisPos = CreateSpinEdit("seErsetzeBisPos", 0, 9999, 0);
+    seErsetzeBisPos = CreatePositionEdit("seErsetzeBisPos", 0, 0);
     seErsetzeBisPos->setParent(group);
     editTeilErsetzen = CreateButtonEdit("editTeilErsetzen", {}, ImageClear);
     editTeilErsetzen->setParent(group);
@@ -403,11 +424,11 @@ QWidget* TfrmKorvelMain::CreateMoveGroup()
     auto* grid = new QGridLayout(group);
     grid->setContentsMargins(6, 4, 6, 4);
     grid->setSpacing(4);
-    seVerschiebeVonPos = CreateSpinEdit("seVerschiebeVonPos", 0, 9999, 0);
+    seVerschiebeVonPos = CreatePositionEdit("seVerschiebeVonPos", 0, 0);
     seVerschiebeVonPos->setParent(group);
-    seVerschiebeBisPos = CreateSpinEdit("seVerschiebeBisPos", 0, 9999, 0);
+    seVerschiebeBisPos = CreatePositionEdit("seVerschiebeBisPos", 0, 0);
     seVerschiebeBisPos->setParent(group);
-    seVerschiebeNachPos = CreateSpinEdit("seVerschiebeNachPos", 1, 9999, 1);
+    seVerschiebeNachPos = CreatePositionEdit("seVerschiebeNachPos", 1, 1);
     seVerschiebeNachPos->setParent(group);
     sbVerschiebePosLoeschen = CreateSpeedButton("sbVerschiebePosLoeschen", group);
     sbVerschiebePosLoeschen->setFixedSize(SmallButtonSize, SmallButtonSize);
@@ -473,9 +494,18 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
 {
     pnlRechts = new QWidget(this);
     pnlRechts->setObjectName(QStringLiteral("pnlRechts"));
-    pnlRechts->setFixedWidth(RightPanelWidth);
-    auto* column = new QVBoxLayout(pnlRechts);
-    column->setContentsMargins(6, 6, 6, 6);
+    // On a short screen (a large scale on a small one) the inputs and the preview scroll;
+    // the buttons at the foot stay in sight.
+    auto* inputs = new QScrollArea(pnlRechts);
+    inputs->setObjectName(QStringLiteral("pnlEingaben"));
+    inputs->setFrameShape(QFrame::NoFrame);
+    inputs->setWidgetResizable(true);
+    inputs->setFocusPolicy(Qt::NoFocus);
+    inputs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget(inputs);
+    content->setObjectName(QStringLiteral("pnlEingabenInhalt"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(6, 6, 6, 0);
     column->setSpacing(6);
     column->addWidget(CreateMaskGroup());
     column->addWidget(CreateOriginalNameGroup());
@@ -485,7 +515,18 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     column->addWidget(CreateRangeGroup());
     column->addWidget(CreateMoveGroup());
     column->addWidget(CreatePreviewGroup(), 1);
-    column->addWidget(CreateBottomRow());
+    inputs->setWidget(content);
+
+    auto* panel = new QVBoxLayout(pnlRechts);
+    panel->setContentsMargins(0, 0, 0, 6);
+    panel->setSpacing(6);
+    panel->addWidget(inputs, 1);
+    panel->addWidget(CreateBottomRow());
+    pnlUnten->setContentsMargins(6, 0, 6, 0);
+    // 370 wide in the usual font; a larger font of the desktop widens the panel as far as
+    // its inputs need, room for the scroll bar included, instead of cutting them off.
+    const int needed = content->minimumSizeHint().width() + inputs->verticalScrollBar()->sizeHint().width();
+    pnlRechts->setFixedWidth(std::max(RightPanelWidth, needed));
     return pnlRechts;
 }
 

@@ -27,6 +27,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 namespace korvel {
 
@@ -295,6 +296,32 @@ void TfrmKorvelMain::XFilesSelectItem()
 {
     OnSelectionChanged();
     UpdateStatusLine();
+    FollowSelectionInPreview();
+}
+
+// The preview shows what Umbenennen would do with the selection, however the selection
+// changed: by mouse, keyboard, right click, sort or fill. The names are composed once
+// per turn of the event loop, after every change that turn brought, so Shift+Down held
+// over 100,000 rows composes once per batch of keys the window system delivers, not
+// once per row.
+void TfrmKorvelMain::FollowSelectionInPreview()
+{
+    if (m_previewPending)
+        return;
+    m_previewPending = true;
+    QMetaObject::invokeMethod(this, &TfrmKorvelMain::ShowPreviewOfSelection, Qt::QueuedConnection);
+}
+
+void TfrmKorvelMain::ShowPreviewOfSelection()
+{
+    if (!m_previewPending)
+        return;  // a refresh since the change has shown it already
+    if (m_selectedCount == 0) {
+        m_previewPending = false;
+        memVorschau->Clear();
+        return;
+    }
+    RefreshPreview();
 }
 
 void TfrmKorvelMain::XFilesClick()
@@ -477,19 +504,17 @@ void TfrmKorvelMain::sbPfadClick()
 {
     if (!FolderExists(m_state.currentFolder))
         return;
-    const ShellResult result = OpenFolderInFileManager(m_state.currentFolder);
+    const ShellResult result = m_launcher({FileManagerCommand, m_state.currentFolder});
     if (!result.ok())
-        ShowFileManagerError(result);
+        ShowLaunchError(QStringLiteral("Der Dateimanager konnte nicht gestartet werden."), result);
 }
 
-void TfrmKorvelMain::ShowFileManagerError(const ShellResult& result)
+void TfrmKorvelMain::ShowLaunchError(const QString& what, const ShellResult& result)
 {
-    TaskDialogSetup setup = TaskDialog::Refusal(
-        QStringLiteral("Der Dateimanager konnte nicht gestartet werden.\r\rBefehl: %1\rFehlercode: %2 (%3)")
-            .arg(QString::fromUtf8(result.command))
-            .arg(result.errorCode)
-            .arg(QString::fromLocal8Bit(std::strerror(result.errorCode))));
-    TaskDialog::Show(this, setup);
+    TaskDialog::Show(this, TaskDialog::Refusal(QStringLiteral("%1\r\rBefehl: %2\rFehlercode: %3 (%4)")
+                                                   .arg(what, QString::fromUtf8(result.command))
+                                                   .arg(result.errorCode)
+                                                   .arg(QString::fromLocal8Bit(std::strerror(result.errorCode)))));
 }
 
 // ---- Filter and folder toggle ----------------------------------------------------------
@@ -541,7 +566,10 @@ void TfrmKorvelMain::ConnectListHandlers()
     connect(XFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmKorvelMain::XFilesSelectItem);
     // A reset drops the selection without a selection event; every fill and sort is one.
-    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] { m_selectedCount = 0; });
+    connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (std::exchange(m_selectedCount, 0) > 0)
+            FollowSelectionInPreview();
+    });
     connect(XFiles, &FileListView::clickedAnywhere, this, &TfrmKorvelMain::XFilesClick);
     connect(XFiles, &FileListView::doubleClickedAnywhere, this, &TfrmKorvelMain::XFilesDblClick);
     connect(XFiles, &FileListView::enterPressed, this, &TfrmKorvelMain::XFilesKeyPress);

@@ -1,6 +1,7 @@
 #include "window/KorvelMain.h"
 
 #include "window/FileListModel.h"
+#include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
 
 #include <QAction>
@@ -45,6 +46,8 @@ RenameSettings TfrmKorvelMain::CurrentRenameSettings() const
 
 void TfrmKorvelMain::RefreshPreview()
 {
+    // Whatever asked for a refresh later is served by this one.
+    m_previewPending = false;
     if (RowCount() == 0 || editMaske->text().isEmpty())
         return;
     memVorschau->Clear();
@@ -197,6 +200,12 @@ void TfrmKorvelMain::ConnectPanelHandlers()
     auto onValue = [this](QSpinBox* spin, void (TfrmKorvelMain::*handler)()) {
         connect(spin, &QSpinBox::valueChanged, this, handler);
     };
+    // The pair rules take a position once it is finished; while a number is being typed
+    // the preview follows every digit.
+    auto onPosition = [this](PositionSpinBox* spin, void (TfrmKorvelMain::*handler)()) {
+        connect(spin, &PositionSpinBox::valueFinished, this, handler);
+        connect(spin, &PositionSpinBox::valueTyped, this, &TfrmKorvelMain::RefreshPreview);
+    };
     auto onClick = [this](QToolButton* button, void (TfrmKorvelMain::*handler)()) {
         connect(button, &QToolButton::clicked, this, handler);
     };
@@ -218,15 +227,15 @@ void TfrmKorvelMain::ConnectPanelHandlers()
     onTrigger(editSucheButton, &TfrmKorvelMain::editSucheButtonClick);
     onText(editErsetze, &TfrmKorvelMain::editErsetzeChange);
     onTrigger(editErsetzeButton, &TfrmKorvelMain::editErsetzeButtonClick);
-    onValue(seErsetzeVonPos, &TfrmKorvelMain::seErsetzeVonPosChange);
-    onValue(seErsetzeBisPos, &TfrmKorvelMain::seErsetzeBisPosChange);
+    onPosition(seErsetzeVonPos, &TfrmKorvelMain::seErsetzeVonPosChange);
+    onPosition(seErsetzeBisPos, &TfrmKorvelMain::seErsetzeBisPosChange);
     onText(editTeilErsetzen, &TfrmKorvelMain::editTeilErsetzenChange);
     onTrigger(editTeilErsetzenButton, &TfrmKorvelMain::editTeilErsetzenButtonClick);
-    onValue(seVerschiebeVonPos, &TfrmKorvelMain::seVerschiebeVonPosChange);
-    onValue(seVerschiebeBisPos, &TfrmKorvelMain::seVerschiebeBisPosChange);
+    onPosition(seVerschiebeVonPos, &TfrmKorvelMain::seVerschiebeVonPosChange);
+    onPosition(seVerschiebeBisPos, &TfrmKorvelMain::seVerschiebeBisPosChange);
     // The target field shares the range's "bis" handler, whose pair rule has nothing to
     // do for it; what is left is the refresh.
-    onValue(seVerschiebeNachPos, &TfrmKorvelMain::seErsetzeBisPosChange);
+    onPosition(seVerschiebeNachPos, &TfrmKorvelMain::seErsetzeBisPosChange);
 }
 
 }  // namespace korvel

@@ -149,6 +149,7 @@ void TfrmKorvelMain::actUmbenennenExecute()
     m_state.renameInProgress = false;
     memVorschau->Clear();
     ReportUnmovedFiles(BatchReportMessage(result.unmoved, SystemErrorText));
+    ReportNamesHiddenByDot(m_state.undoJournal.newNames);
 }
 
 void TfrmKorvelMain::actZuruecknehmenExecute()

@@ -7,6 +7,7 @@
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/KorvelInfo.h"
+#include "window/ListColumns.h"
 #include "window/TreeNodeFollower.h"
 
 #include <QAction>
@@ -29,13 +30,9 @@ namespace korvel {
 
 namespace {
 
-// The root of the program's drive: on Linux there is only the one.
+// The root of the file system, where the program starts when even the home folder is
+// missing.
 const std::string DriveRoot = "/";
-
-// The window's minimum client size at 96 DPI; Qt's high-DPI scaling takes it, like
-// every size of the window, to the screen.
-constexpr int MinimumClientWidth = 1000;
-constexpr int MinimumClientHeight = 650;
 
 enum StoredWindowState : std::int32_t {
     StoredNormal = 0,
@@ -69,16 +66,14 @@ std::int32_t StoredStateOf(Qt::WindowStates states)
     return StoredNormal;
 }
 
-// A first start shows a window of the minimum size centred on the primary screen.
-StoredSettings FirstStartSettings()
+// Without stored widths the columns fit their contents in the list's font.
+StoredSettings WithFittedColumns(StoredSettings defaults, const QTreeView& list)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->geometry() : QRect(0, 0, MinimumClientWidth, MinimumClientHeight);
-    StoredSettings defaults =
-        DefaultStoredSettings(area.width(), area.height(), MinimumClientWidth, MinimumClientHeight);
-    // The primary screen need not start at the desktop's origin on Linux.
-    defaults.left += area.left();
-    defaults.top += area.top();
+    const ColumnWidthList widths = FittedColumnWidths(list);
+    defaults.spalteName = widths[ColumnName];
+    defaults.spalteGroesse = widths[ColumnSize];
+    defaults.spalteTyp = widths[ColumnType];
+    defaults.spalteAenderungsdatum = widths[ColumnDate];
     return defaults;
 }
 
@@ -135,6 +130,7 @@ void TfrmKorvelMain::FormShow()
 
 void TfrmKorvelMain::AfterFirstShowing()
 {
+    FollowScreen();
     // Scrolled before the window was laid out, the tree may not show its node yet.
     XTree->scrollTo(XTree->currentIndex());
     if (const QWindow* handle = windowHandle()) {
@@ -149,10 +145,12 @@ void TfrmKorvelMain::AfterFirstShowing()
 
 void TfrmKorvelMain::ChooseStartFolder()
 {
-    // A window pointed at a folder before it is first shown starts there in place of the
-    // drive root (the tests do this); the program itself never does.
+    // Where the program would start at the root of its drive, a user's natural start is
+    // the home folder, not the system's folders. A window pointed at a folder before it
+    // is first shown starts there instead (the tests do this); the program never does.
+    const std::string home = HomeFolder();
     if (m_state.currentFolder.empty())
-        m_state.currentFolder = DriveRoot;
+        m_state.currentFolder = home;
     if (!m_commandLineArguments.empty()) {
         for (const std::string& argument : m_commandLineArguments)
             m_state.commandLineNames.push_back(ArgumentFileName(argument));
@@ -161,7 +159,7 @@ void TfrmKorvelMain::ChooseStartFolder()
             m_state.currentFolder = folder;
     }
     // The tree's change handling keeps currentFolder in step with the tree.
-    if (!SetTreePath(m_state.currentFolder))
+    if (!SetTreePath(m_state.currentFolder) && !SetTreePath(home))
         SetTreePath(DriveRoot);
     KeepStartNodeInView();
 }
@@ -174,11 +172,13 @@ void TfrmKorvelMain::KeepStartNodeInView()
 
 void TfrmKorvelMain::ApplyStoredSettings()
 {
-    const StoredSettings stored = ReadStoredSettings(FirstStartSettings());
-    const int widths[ColumnCount] = {stored.spalteName, stored.spalteGroesse, stored.spalteTyp,
-                                     stored.spalteAenderungsdatum};
-    for (int column = 0; column < ColumnCount; ++column)
-        XFiles->header()->resizeSection(column, widths[column]);
+    // The minimum size first: the defaults of a first start and the bounds depend on it.
+    FitMinimumSizeToScreen();
+    const StoredSettings stored = ReadStoredSettings(WithFittedColumns(FirstStartSettings(), *XFiles));
+    XFiles->header()->resizeSection(ColumnName, stored.spalteName);
+    XFiles->header()->resizeSection(ColumnSize, stored.spalteGroesse);
+    XFiles->header()->resizeSection(ColumnType, stored.spalteTyp);
+    m_columnFiller->SetOwnWidth(stored.spalteAenderungsdatum);
     m_state.sortColumn = stored.sortSpalte;
     m_state.sortAscending = stored.sortRichtung;
     m_state.showFolders = stored.ordnerAnzeigen;
@@ -195,9 +195,10 @@ void TfrmKorvelMain::ApplyStoredGeometry(int left, int top, int width, int heigh
     // Bounds first and in the normal state, so that they become the normal-state
     // bounds behind a maximized window. The minimum size raises a smaller size. Moved
     // before it is created, the window's position is taken as its frame's.
-    move(left, top);
-    resize(width, height);
-    m_normalFramePosition = QPoint(left, top);
+    const QRect bounds = ReachableNormalBounds(QRect(left, top, width, height));
+    move(bounds.topLeft());
+    resize(bounds.size());
+    m_normalFramePosition = bounds.topLeft();
     setWindowState(Qt::WindowNoState);
     QCoreApplication::processEvents();
     setWindowState(WindowStatesOf(windowState));
@@ -263,8 +264,13 @@ void TfrmKorvelMain::SelectRowsNamed(const std::vector<std::string>& names)
     }
     // The ranges span whole rows already; asked to widen them to rows, Qt would merge
     // each range into all the others, which takes minutes for a large selection.
-    if (!selection.isEmpty())
-        XFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
+    if (selection.isEmpty())
+        return;
+    XFiles->selectionModel()->select(selection, QItemSelectionModel::Select);
+    // The first of them in sight, and the keyboard going on from it.
+    const QModelIndex first = m_listModel->index(selection.front().top(), 0);
+    XFiles->selectionModel()->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    XFiles->scrollTo(first, QAbstractItemView::PositionAtCenter);
 }
 
 void TfrmKorvelMain::actProgramminfoExecute()
@@ -319,7 +325,7 @@ void TfrmKorvelMain::WriteSettings()
     values.spalteName = header->sectionSize(ColumnName);
     values.spalteGroesse = header->sectionSize(ColumnSize);
     values.spalteTyp = header->sectionSize(ColumnType);
-    values.spalteAenderungsdatum = header->sectionSize(ColumnDate);
+    values.spalteAenderungsdatum = m_columnFiller->OwnWidth();
     values.sortSpalte = m_state.sortColumn;
     values.sortRichtung = m_state.sortAscending;
     values.ordnerAnzeigen = m_state.showFolders;

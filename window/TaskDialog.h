@@ -3,6 +3,8 @@
 #include <QString>
 #include <functional>
 
+class QFontMetrics;
+class QMessageBox;
 class QWidget;
 
 namespace korvel {
@@ -45,8 +47,14 @@ public:
     // A refusal of user input: title and heading "Achtung", the error icon, OK.
     static TaskDialogSetup Refusal(const QString& text);
 
+    // The width that the text of a message needs so that each of its paragraphs takes
+    // one line up to the usual width and at most two lines up to the widest.
+    static constexpr int UsualCharacters = 70;
+    static int TextWidth(const QFontMetrics& metrics, const QString& text, int usualWidth, int widest);
+
 private:
     static TaskDialogButton ShowMessageBox(QWidget* parent, const TaskDialogSetup& setup);
+    static void WidenForText(QMessageBox& box, const QString& text);
 };
 
 }  // namespace korvel

@@ -1,4 +1,5 @@
 #include "platform/CommandLine.h"
+#include "window/GermanTranslations.h"
 #include "window/KorvelMain.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@ int main(int argc, char** argv)
 {
     // Qt 6 scales every window from its 96-DPI design sizes to the screen by itself.
     QApplication application(argc, argv);
+    korvel::InstallGermanQtTranslations(application);
     // Desktops match the windows to the installed entry and its icon by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel")));

@@ -619,6 +619,41 @@ private:
     bool m_letter = true;
 };
 
+// Shift+Up and Shift+Down in turn on a list whose rows are all selected from the top:
+// one row leaves the selection and comes back, and the preview follows each key, once
+// the event loop has turned as it does between two keys a user holds down.
+class SelectionKeys {
+public:
+    explicit SelectionKeys(korvel::TfrmKorvelMain& window, std::size_t count)
+        : m_window(window), m_list(window.findChild<QWidget*>(QStringLiteral("XFiles"))), m_count(count)
+    {
+        m_list->setFocus();
+        korvel::bench::Type(m_list, Qt::Key_Home, {}, Qt::ControlModifier);
+        korvel::bench::Type(m_list, Qt::Key_End, {}, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        if (PreviewOf(m_window).Lines().size() != m_count)
+            throw std::runtime_error("Shift+End does not select every row");
+    }
+
+    double Next()
+    {
+        const auto start = Clock::now();
+        korvel::bench::Type(m_list, m_shrink ? Qt::Key_Up : Qt::Key_Down, {}, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        const double milliseconds = MillisecondsSince(start);
+        if (PreviewOf(m_window).Lines().size() != (m_shrink ? m_count - 1 : m_count))
+            throw std::runtime_error("the preview does not follow the selection");
+        m_shrink = !m_shrink;
+        return milliseconds;
+    }
+
+private:
+    korvel::TfrmKorvelMain& m_window;
+    QWidget* m_list;
+    std::size_t m_count;
+    bool m_shrink = true;
+};
+
 // Runs the window's event loop for a while, so it lays out and draws what changed.
 void LetTheWindowSettle(int milliseconds)
 {
@@ -886,6 +921,27 @@ private:
                 return milliseconds;
             });
         TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
+        if (count == 10000)
+            SetTimeTarget(row, 15, false);
+        if (count == 100000)
+            SetTimeTarget(row, 50, false);
+        m_rows.push_back(row);
+        MeasureSelectionKeys(*window, count, settings, selected);
+    }
+
+    void MeasureSelectionKeys(korvel::TfrmKorvelMain& window, std::size_t count,
+                              const korvel::RenameSettings& settings, const std::vector<NameAndDate>& selected)
+    {
+        Progress("Shift+Up/Down to preview, " + Grouped(count) + " selected rows");
+        SelectionKeys keys(window, count);
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count), [&] { return keys.Next(); },
+            [&] {
+                const auto start = Clock::now();
+                const std::vector<std::string> names = korvel::ComposeNewNames(settings, selected);
+                return MillisecondsSince(start);
+            });
+        TableRow row = MakeRow("Shift+Down to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(row, 15, false);
         if (count == 100000)

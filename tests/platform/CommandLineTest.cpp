@@ -1,8 +1,13 @@
 #include "platform/CommandLine.h"
 
+#include "common/ScopedEnvironmentVariable.h"
+
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fcntl.h>
+#include <pwd.h>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <string>
@@ -93,6 +98,40 @@ TEST(CommandLineTest, RelativeArgumentsFollowTheWorkingFolder)
     ::rmdir((root + "/a/b").c_str());
     ::rmdir((root + "/a").c_str());
     ::rmdir(root.c_str());
+}
+
+TEST(CommandLineTest, HomeFolderIsWhereTheProgramStartsWithoutArguments)
+{
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    ASSERT_EQ(::mkdir((base + "/home").c_str(), 0755), 0);
+    ASSERT_EQ(::close(::open((base + "/file").c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    struct Case {
+        const char* name;
+        std::string home;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the home folder", base + "/home", base + "/home/"},
+        {"written loosely", base + "//home/./", base + "/home/"},
+        {"a missing folder", base + "/gone", "/"},
+        {"a file", base + "/file", "/"},
+        {"a relative path", "home", "/"},
+        {"empty", "", "/"},
+    };
+    for (const Case& c : cases) {
+        const test::ScopedEnvironmentVariable home("HOME", QByteArray::fromStdString(c.home));
+        EXPECT_EQ(HomeFolder(), c.expected) << c.name;
+    }
+
+    const test::ScopedEnvironmentVariable keep("HOME", "");
+    ::unsetenv("HOME");
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    struct stat info {};
+    const bool exists = ::stat(user->pw_dir, &info) == 0 && S_ISDIR(info.st_mode);
+    EXPECT_EQ(HomeFolder(), exists ? NormalFolderPath(user->pw_dir) : std::string("/"))
+        << "without HOME, the user's entry in the password database";
 }
 
 }  // namespace

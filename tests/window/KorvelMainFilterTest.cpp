@@ -1,11 +1,14 @@
 #include "KorvelMainFixture.h"
 
+#include "window/ActionBinding.h"
+
 #include <QMenu>
 
 namespace korvel::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
 
 class FilterTest : public KorvelMainTest {
@@ -137,7 +140,8 @@ TEST_F(FilterTest, ToggleHidesAndShowsFoldersAndAppliesATypedFilter)
     QTest::keyClick(List(), Qt::Key_O, Qt::ControlModifier);
     EXPECT_FALSE(window->State().showFolders);
     EXPECT_THAT(ListNames(), ElementsAre("a.txt", "B.txt", "notes.TXT.bak"));
-    EXPECT_THAT(PreviewLines(), ElementsAre("abc")) << "the toggle does not refresh";
+    QCoreApplication::processEvents();
+    EXPECT_THAT(PreviewLines(), IsEmpty()) << "the refill drops the selection, and its preview with it";
 
     Action("actOrdnerEinAus")->trigger();
     EXPECT_TRUE(window->State().showFolders);
@@ -164,8 +168,8 @@ TEST_F(FilterTest, ToggleLookFollowsTheFlagEverywhere)
         EXPECT_EQ(statusButton->toolTip(), caption);
         EXPECT_TRUE(statusButton->text().isEmpty()) << "picture only";
         EXPECT_EQ(statusButton->icon().cacheKey(), window->ImageListBtn()[look.image].cacheKey());
-        EXPECT_EQ(Find<QAction>("popMenuItemOrdnerEinAus")->text(), caption);
-        EXPECT_EQ(Find<QAction>("popXFilesItemOrdnerEinAus")->text(), caption);
+        EXPECT_EQ(MenuEntryCaption(Find<QAction>("popMenuItemOrdnerEinAus")), caption);
+        EXPECT_EQ(MenuEntryCaption(Find<QAction>("popXFilesItemOrdnerEinAus")), caption);
         EXPECT_EQ(Find<QAction>("popXFilesItemOrdnerEinAus")->icon().cacheKey(),
                   window->ImageListBtn()[look.image].cacheKey());
     }

@@ -15,6 +15,8 @@
 #include <iterator>
 #include <mutex>
 
+#include <sys/wait.h>
+
 namespace korvel::test {
 namespace {
 
@@ -549,6 +551,7 @@ TEST_F(KorvelMainTest, FileManagerThatCannotStartIsReportedWithCommandAndCode)
     }
     ASSERT_EQ(m_messages.size(), 1u);
     const TaskDialogSetup& message = m_messages.front();
+    EXPECT_EQ(message.title, QStringLiteral("Achtung"));
     EXPECT_EQ(message.icon, TaskDialogIcon::Error);
     EXPECT_EQ(message.buttons, TaskButtonOk);
     EXPECT_TRUE(message.text.contains(QStringLiteral("xdg-open ") + QString::fromStdString(Folder())))
@@ -584,6 +587,8 @@ TEST_F(KorvelMainTest, FileManagerGetsTheFolderBytesUnchanged)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().toStdString(), Folder() + odd + "/");
     EXPECT_TRUE(m_messages.empty());
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "the file manager is no child of ours, not even a zombie";
 }
 
 TEST_F(KorvelMainTest, FileManagerButtonDoesNothingForAFolderDeletedMeanwhile)

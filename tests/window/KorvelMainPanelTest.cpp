@@ -111,6 +111,71 @@ TEST_F(PanelTest, PairRulesKeepFromAtMostTo)
     }
 }
 
+// A number being typed passes through its first digits; the pair rules wait until it is
+// finished, and the preview follows every digit meanwhile.
+TEST_F(PanelTest, PairRulesWaitUntilATypedNumberIsFinished)
+{
+    Mask()->setText(QStringLiteral("ABCDEFGHIJKLMNOP"));
+    ClickRow(0);
+    QSpinBox* from = Spin("seErsetzeVonPos");
+    QSpinBox* to = Spin("seErsetzeBisPos");
+    from->setValue(6);
+    to->setValue(7);
+    to->setFocus();
+    to->selectAll();
+    QTest::keyClick(to, Qt::Key_1);
+    EXPECT_EQ(from->value(), 6) << "the first digit of 13 pulls nothing";
+    EXPECT_THAT(PreviewLines(), ElementsAre("ABCDE.txt")) << "the preview shows the digit typed (6 to 1: to the end)";
+    QTest::keyClick(to, Qt::Key_3);
+    EXPECT_EQ(to->value(), 13);
+    EXPECT_EQ(from->value(), 6);
+    EXPECT_THAT(PreviewLines(), ElementsAre("ABCDENOP.txt"));
+    QTest::keyClick(to, Qt::Key_Tab);
+    EXPECT_EQ(from->value(), 6) << "13 is finished and in order with 6";
+
+    struct Finish {
+        const char* name;
+        std::function<void(QSpinBox*)> finish;
+        bool waits;  // the pause ends by itself, the others at once
+    };
+    const Finish finishes[] = {
+        {"Enter", [](QSpinBox* spin) { QTest::keyClick(spin, Qt::Key_Return); }, false},
+        {"leaving the field", [this](QSpinBox*) { Mask()->setFocus(); }, false},
+        {"a pause in typing", [](QSpinBox*) {}, true},
+    };
+    for (const Finish& f : finishes) {
+        from->setValue(6);
+        to->setValue(13);
+        to->setFocus();
+        to->selectAll();
+        QTest::keyClick(to, Qt::Key_2);
+        ASSERT_EQ(from->value(), 6) << f.name;
+        f.finish(to);
+        if (f.waits)
+            EXPECT_TRUE(QTest::qWaitFor([&] { return from->value() == 2; })) << f.name << " finishes the 2";
+        EXPECT_EQ(from->value(), 2) << f.name << " finishes the 2";
+        EXPECT_EQ(to->value(), 2) << f.name;
+        EXPECT_THAT(PreviewLines(), ElementsAre("ACDEFGHIJKLMNOP.txt")) << f.name;
+    }
+
+    // Steps are finished values at once.
+    from->setValue(6);
+    to->setValue(6);
+    to->setFocus();
+    QTest::keyClick(to, Qt::Key_Down);
+    EXPECT_EQ(from->value(), 5) << "the arrow key";
+    QTest::keyClick(to, Qt::Key_PageDown);
+    EXPECT_EQ(from->value(), 0) << "Page Down";
+    QSpinBox* moveFrom = Spin("seVerschiebeVonPos");
+    QSpinBox* moveTo = Spin("seVerschiebeBisPos");
+    moveFrom->setFocus();
+    moveFrom->selectAll();
+    QTest::keyClick(moveFrom, Qt::Key_9);
+    EXPECT_EQ(moveTo->value(), 0) << "the move's pair waits as well";
+    QTest::keyClick(moveFrom, Qt::Key_Return);
+    EXPECT_EQ(moveTo->value(), 9);
+}
+
 TEST_F(PanelTest, PairRuleAdjustmentRefreshesThePreviewWithTheWholePair)
 {
     Mask()->setText(QStringLiteral("ABCDEF"));

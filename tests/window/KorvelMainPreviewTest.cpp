@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 
 namespace korvel::test {
 namespace {
@@ -85,30 +86,56 @@ TEST_F(PreviewTest, StaysEmptyWithoutMaskOrSelection)
     EXPECT_THAT(PreviewLines(), IsEmpty()) << "the enable rules empty it with the mask";
 }
 
-TEST_F(PreviewTest, KeyboardSelectionCountsButDoesNotRefresh)
+// The preview never shows another selection than the one Umbenennen would rename,
+// whatever changed it. It follows once the event loop has turned.
+TEST_F(PreviewTest, FollowsEveryChangeOfTheSelection)
+{
+    Mask()->setText(QStringLiteral("[$][#]"));
+    ClickRows({"a.txt", "c.txt", "d.txt"});
+    ASSERT_THAT(PreviewLines(), ElementsAre("a1.txt", "c2.txt", "d3.txt"));
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> expected;
+    };
+    const Step steps[] = {
+        {"a right click on an unselected row selects that row alone",
+         [this] { QTest::mouseClick(List()->viewport(), Qt::RightButton, {}, RowCenter(RowOf("b.txt"))); },
+         {"b1.txt"}},
+        {"Shift+Down", [this] { QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier); }, {"b1.txt", "c2.txt"}},
+        {"Shift+End", [this] { QTest::keyClick(List(), Qt::Key_End, Qt::ShiftModifier); },
+         {"b1.txt", "c2.txt", "d3.txt", "e4.txt"}},
+        {"Up alone moves it to one row", [this] { QTest::keyClick(List(), Qt::Key_Up); }, {"d1.txt"}},
+        {"a change by the program",
+         [this] {
+             List()->selectionModel()->select(List()->model()->index(RowOf("a.txt"), 0),
+                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+         },
+         {"a1.txt", "d2.txt"}},
+        {"a sort keeps the selection in the new order", [this] { ClickHeader(0); }, {"d1.txt", "a2.txt"}},
+        {"a refill drops the selection", [this] { window->FillListWithFilter(); }, {}},
+    };
+    for (const Step& step : steps) {
+        Find<QMenu>("popXFiles")->close();
+        step.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(PreviewLines(), step.expected) << step.name;
+        EXPECT_EQ(window->SelectedRows().size(), step.expected.size()) << step.name;
+    }
+}
+
+// Held keys change the selection many times before the window repaints; the preview is
+// composed once for all of them and shows the last.
+TEST_F(PreviewTest, ManyChangesInOneTurnShowTheLast)
 {
     Mask()->setText(QStringLiteral("[$]"));
     ClickRow(0);
-    ASSERT_THAT(PreviewLines(), ElementsAre("a.txt"));
-
-    QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
-    QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(List(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(List(), Qt::Key_Up, Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    EXPECT_THAT(PreviewLines(), ElementsAre("a.txt", "b.txt", "c.txt"));
     EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), QStringLiteral("3 Elemente ausgewählt"));
-    EXPECT_THAT(PreviewLines(), ElementsAre("a.txt")) << "the preview keeps its old lines";
-
-    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, EmptySpace());
-    EXPECT_THAT(PreviewLines(), ElementsAre("a.txt", "b.txt", "c.txt")) << "a click anywhere refreshes";
-}
-
-TEST_F(PreviewTest, SortDoesNotRefreshButTheNextRefreshFollowsTheNewOrder)
-{
-    Mask()->setText(QStringLiteral("[$][#]"));
-    ClickRows({"a.txt", "b.txt"});
-    ASSERT_THAT(PreviewLines(), ElementsAre("a1.txt", "b2.txt"));
-    ClickHeader(0);
-    EXPECT_THAT(PreviewLines(), ElementsAre("a1.txt", "b2.txt"));
-    window->RefreshPreview();
-    EXPECT_THAT(PreviewLines(), ElementsAre("b1.txt", "a2.txt"));
 }
 
 TEST_F(PreviewTest, DateFormatListWritesTheChoiceAndRefreshes)

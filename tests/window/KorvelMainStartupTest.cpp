@@ -1,9 +1,12 @@
 #include "KorvelMainStartupFixture.h"
 
+#include "common/ScopedEnvironmentVariable.h"
+
 #include "filelist/FileList.h"
 #include "platform/VersionInfo.h"
 #include "window/ButtonImages.h"
 #include "window/KorvelInfo.h"
+#include "window/ListColumns.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -51,7 +54,7 @@ struct ShownSettings {
     std::optional<QRect> bounds;  // frame position and client size; empty for the first-start default
     Qt::WindowStates state = Qt::WindowNoState;
     int treeWidth = 250;
-    std::vector<int> columns = {200, 80, 120, 120};
+    std::vector<int> columns;  // empty: the widths fitted to the contents
     int sortColumn = 0;
     bool ascending = true;
     bool showFolders = true;
@@ -103,7 +106,12 @@ protected:
         }
         EXPECT_EQ(window->windowState() & ~Qt::WindowActive, expected.state);
         EXPECT_EQ(TreeWidth(), expected.treeWidth);
-        EXPECT_EQ(ColumnWidths(), expected.columns);
+        if (expected.columns.empty()) {
+            const ColumnWidthList fitted = FittedColumnWidths(*List());
+            EXPECT_EQ(ColumnWidths(), std::vector<int>(fitted.begin(), fitted.end()));
+        } else {
+            EXPECT_EQ(ColumnWidths(), expected.columns);
+        }
         EXPECT_EQ(window->State().sortColumn, expected.sortColumn);
         EXPECT_EQ(window->State().sortAscending, expected.ascending);
         std::vector<std::string> captions = FileListModel::PlainCaptions();
@@ -138,13 +146,13 @@ TEST_F(StoredSettingsTest, StoredValuesOrTheirDefaultsShapeTheWindowAtTheFirstSh
          {bounds, Qt::WindowNoState, 300, columns, 2, false, false, 3}},
         {"a size below the minimum is raised to it",
          [&] { StoreAll(QRect(40, 30, 300, 200), 0, 250, {200, 80, 120, 120}, 0, 1, 1, 0); },
-         {QRect(40, 30, 1000, 650)}},
+         {QRect(40, 30, 1000, 650), Qt::WindowNoState, 250, {200, 80, 120, 120}}},
         {"any non-zero value is true",
          [&] { StoreAll(bounds, 0, 250, {200, 80, 120, 120}, 1, 5, 5, 1); },
          {bounds, Qt::WindowNoState, 250, {200, 80, 120, 120}, 1, true, true, 1}},
         {"indexes outside 0 to 3 give their defaults",
          [&] { StoreAll(bounds, 9, 250, {200, 80, 120, 120}, 7, 1, 1, -1); },
-         {bounds}},
+         {bounds, Qt::WindowNoState, 250, {200, 80, 120, 120}}},
         {"a deleted list section resets only its values",
          [&] {
              StoreAll(bounds, 0, 300, columns, 2, 0, 0, 3);
@@ -158,7 +166,7 @@ TEST_F(StoredSettingsTest, StoredValuesOrTheirDefaultsShapeTheWindowAtTheFirstSh
              ASSERT_TRUE(start >= 0 && end > start);
              WriteSettingsFile(text.remove(start, end - start));
          },
-         {bounds, Qt::WindowNoState, 300, {200, 80, 120, 120}, 0, true, true, 3}},
+         {bounds, Qt::WindowNoState, 300, {}, 0, true, true, 3}},
         {"a corrupt file gives the defaults",
          [&] { WriteSettingsFile(QByteArray("\x00\xff[Software\\Tindel\n=\x01Left=x\n", 29)); },
          {}},
@@ -228,8 +236,11 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
     CreateFolder("caf\xE9");
     CreateFile("caf\xE9/a.jpg");
 
+    CreateFolder("home");
+    CreateFile("home/tmp");
+    const ScopedEnvironmentVariable home("HOME", QByteArray::fromStdString(Folder() + "home"));
     const CommandLineCase cases[] = {
-        {"no arguments", {}, nullptr, "/", {}},
+        {"no arguments: the home folder", {}, nullptr, "@home/", {}},
         {"two files of one folder", {"@Fotos/a.jpg", "@Fotos/b.jpg"}, nullptr, "@Fotos/", {"a.jpg", "b.jpg"}},
         {"a name in another case", {"@Fotos/A.JPG"}, nullptr, "@Fotos/", {}},
         {"a name that is not UTF-8", {"@Fotos/caf\xE9.jpg"}, nullptr, "@Fotos/", {"caf\xE9.jpg"}},
@@ -237,7 +248,7 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
          "@Fotos/", {"a.jpg", "b.jpg"}},
         {"a folder without a trailing slash", {"@Fotos"}, nullptr, "@", {"Fotos"}},
         {"a folder with a trailing slash", {"@Fotos/"}, nullptr, "@Fotos/", {}},
-        {"a missing folder starts at the root", {"@missing/tmp"}, nullptr, "/", {"tmp"}},
+        {"a missing folder starts at home", {"@missing/tmp"}, nullptr, "@home/", {"tmp"}},
         {"a folder whose name is not UTF-8", {"@caf\xE9/a.jpg"}, nullptr, "@caf\xE9/", {"a.jpg"}},
         {"a relative path", {"Fotos/c.jpg", "a.jpg"}, "", "@Fotos/", {"a.jpg", "c.jpg"}},
         {"a bare name", {"b.jpg"}, "Other", "@Other/", {"b.jpg"}},
@@ -261,6 +272,18 @@ TEST_F(KorvelMainStartupTest, CommandLineChoosesTheStartFolderAndTheRowsToSelect
         EXPECT_EQ(window->SelectedCount(), static_cast<int>(c.selected.size()));
         window->hide();
     }
+}
+
+TEST_F(KorvelMainStartupTest, FirstFileNamedOnTheCommandLineIsInSight)
+{
+    for (int i = 0; i < 400; ++i)
+        CreateFile("f" + std::to_string(1000 + i) + ".txt");
+    Start({Folder() + "f1370.txt", Folder() + "f1350.txt"});
+    ASSERT_THAT(SelectedNames(), ElementsAre("f1350.txt", "f1370.txt"));
+    const QModelIndex first = List()->model()->index(RowOf("f1350.txt"), 0);
+    EXPECT_TRUE(List()->viewport()->rect().contains(List()->visualRect(first)))
+        << "row at y " << List()->visualRect(first).y() << ", list height " << List()->viewport()->height();
+    EXPECT_EQ(List()->currentIndex().row(), first.row()) << "the keyboard goes on from there";
 }
 
 TEST_F(KorvelMainStartupTest, TreeKeepsTheStartFolderInViewWhileItReadsTheFoldersAboveIt)

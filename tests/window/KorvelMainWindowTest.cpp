@@ -1,13 +1,13 @@
 #include "KorvelMainFixture.h"
 
+#include "window/ActionBinding.h"
 #include "window/FolderTreeModel.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTextBrowser>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 
@@ -121,6 +121,24 @@ TEST_F(KorvelMainTest, ButtonsShowTheirTextsAndHints)
         EXPECT_EQ(Text(label[0]), QString::fromUtf8(label[1])) << label[0];
 }
 
+// The texts that Qt itself shows inside the window speak German, as the window does.
+TEST_F(KorvelMainTest, EditMenusAndKeyNamesAreGerman)
+{
+    for (const char* name : {"editMaske", "editSuche", "editDateiendung"}) {
+        std::unique_ptr<QMenu> menu(Find<QLineEdit>(name)->createStandardContextMenu());
+        QStringList captions;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                captions << MenuEntryCaption(action).remove(QLatin1Char('&'));
+        EXPECT_EQ(captions, (QStringList{QStringLiteral("Rückgängig"), QStringLiteral("Wiederherstellen"),
+                                         QStringLiteral("Ausschneiden"), QStringLiteral("Kopieren"),
+                                         QStringLiteral("Einfügen"), QStringLiteral("Löschen"),
+                                         QStringLiteral("Alles auswählen")}))
+            << name;
+    }
+    EXPECT_EQ(QKeySequence(Qt::CTRL | Qt::Key_O).toString(QKeySequence::NativeText), QStringLiteral("Strg+O"));
+}
+
 TEST_F(KorvelMainTest, NoPictureIsBlank)
 {
     for (std::size_t index = 0; index < window->ImageListBtn().size(); ++index) {
@@ -148,9 +166,23 @@ TEST_F(KorvelMainTest, MenusHoldTheirEntriesInOrder)
                             "popMenuItemHilfe", "popMenuItemInfo", "popMenuItemTrenner3 -", "popMenuItemBeenden"));
     EXPECT_THAT(entries("popXFiles"), ElementsAre("popXFilesItemOrdnerEinAus", "popXFilesItemAlleAuswaehlen",
                                                   "popXFilesItemEigenschaften"));
-    EXPECT_EQ(Find<QAction>("popXFilesItemAlleAuswaehlen")->text(), QStringLiteral("Alle Elemente auswählen"));
-    EXPECT_EQ(Find<QAction>("popMenuItemAlleAuswaehlen")->text(), QStringLiteral("Alles auswählen"));
-    EXPECT_EQ(Find<QAction>("popMenuItemUmbenennen")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popXFilesItemAlleAuswaehlen")), QStringLiteral("Alle Elemente auswählen"));
+    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popMenuItemAlleAuswaehlen")), QStringLiteral("Alles auswählen"));
+    // The keys read as the German desktop names them, and the entries carry no shortcut
+    // of their own that would compete with the window's.
+    const std::pair<const char*, const char*> keyed[] = {
+        {"popMenuItemUmbenennen", "Umbenennen\tStrg+U"},
+        {"popMenuItemAlleAuswaehlen", "Alles auswählen\tStrg+A"},
+        {"popMenuItemZuruecknehmen", "Zurücknehmen\tStrg+Z"},
+        {"popMenuItemOrdnerEinAus", "Ordner ausblenden\tStrg+O"},
+        {"popMenuItemBeenden", "Beenden\tEsc"},
+        {"popMenuItemHilfe", "Hilfe"},
+        {"popXFilesItemEigenschaften", "Eigenschaften"},
+    };
+    for (auto [name, text] : keyed) {
+        EXPECT_EQ(Find<QAction>(name)->text(), QString::fromUtf8(text)) << name;
+        EXPECT_TRUE(Find<QAction>(name)->shortcut().isEmpty()) << name;
+    }
     EXPECT_EQ(Find<QToolButton>("tbarMenuBtnMenu")->menu(), Find<QMenu>("popMenu"));
 }
 
@@ -191,9 +223,6 @@ TEST_F(KorvelMainTest, LayoutHasItsDesignSizes)
     EXPECT_EQ(Find<QWidget>("editFilterMaske")->width(), 134);
     EXPECT_EQ(Find<QWidget>("editDateiendung")->width(), 40);
     EXPECT_LE(Find<QWidget>("lblPfad")->maximumWidth(), 605);
-    const QList<int> columns = {200, 80, 120, 120};
-    for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(List()->header()->sectionSize(column), columns[column]) << column;
 
     window->resize(1300, 800);
     QTest::qWait(1);
@@ -202,14 +231,53 @@ TEST_F(KorvelMainTest, LayoutHasItsDesignSizes)
     EXPECT_EQ(Find<QWidget>("pnlRechts")->x(), 1300 - 370);
 }
 
-TEST_F(KorvelMainTest, GroupPanelsAreWhite)
+// The default widths show what the columns usually hold whole, in the list's own font,
+// and the last column takes the room the others leave.
+TEST_F(KorvelMainTest, ColumnsShowTheirUsualContentsWholeAndFillTheList)
 {
-    for (const char* name : {"pnlOriginalname", "pnlNummerierung", "pnlDateidatum", "pnlSuchErsetz", "pnlVonBis",
-                             "pnlVonBisVerschieben"}) {
-        QWidget* panel = Find<QWidget>(name);
-        EXPECT_TRUE(panel->autoFillBackground()) << name;
-        EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::white)) << name;
-    }
+    for (const char* name : {"IMG_20230814_101500.jpg", "Bewerbung.docx", "Clip 0001.mov", "notizen.txt",
+                             "Ausgaben.xlsx", "Sprachmemo.mp3", "Bericht.pdf", "Urlaub.heic"})
+        CreateFileAt(name, QDateTime(QDate(2023, 11, 13), QTime(18, 28, 38)));
+    const std::string big = "Film.mp4";
+    CreateFile(big);
+    ASSERT_EQ(::truncate((Folder() + big).c_str(), 4'000'000'000), 0);  // sparse: no disk space taken
+    CreateFolder("Unterordner");
+    Open();
+    QTreeView* list = List();
+    QHeaderView* header = list->header();
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int icon = list->iconSize().isValid() ? list->iconSize().width()
+                                                : list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    auto expectWhole = [&](const char* when) {
+        for (int row = 0; row < list->model()->rowCount(); ++row)
+            for (int column = 0; column < 4; ++column) {
+                const QString text = list->model()->index(row, column).data().toString();
+                const int room = header->sectionSize(column) - margin - (column == 0 ? icon + 4 : 0);
+                EXPECT_LE(list->fontMetrics().horizontalAdvance(text), room)
+                    << when << ": \"" << text.toStdString() << "\" is cut in column " << column;
+            }
+        for (int column = 0; column < 4; ++column) {
+            const QString caption = list->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() +
+                                    QStringLiteral(" ↓");
+            EXPECT_LE(header->fontMetrics().horizontalAdvance(caption), header->sectionSize(column)) << when;
+        }
+    };
+    expectWhole("design size");
+
+    window->resize(1900, 1000);
+    QTest::qWait(1);
+    expectWhole("wide");
+    int sum = 0;
+    for (int column = 0; column < 4; ++column)
+        sum += header->sectionSize(column);
+    EXPECT_EQ(sum, list->viewport()->width()) << "no empty strip right of the columns";
+
+    header->resizeSection(ColumnType, header->sectionSize(ColumnType) + 50);
+    EXPECT_EQ(header->sectionSize(ColumnDate), list->viewport()->width() - header->sectionPosition(ColumnDate))
+        << "a wider column takes its room from the last";
+    window->resize(1000, 650);
+    QTest::qWait(1);
+    expectWhole("narrow again");
 }
 
 TEST_F(KorvelMainTest, KeyboardOrderRunsThroughTheAreasAndThePanel)
@@ -281,12 +349,14 @@ TEST_F(KorvelMainTest, TreeShowsFoldersOnlyAndNoHiddenOnes)
 
 TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
 {
-    // A text browser's setSource slot stands in for the web browser: it takes the URL
-    // and announces it, and no program is started.
-    QTextBrowser browser;
-    QList<QUrl> urls;
-    QObject::connect(&browser, &QTextBrowser::sourceChanged, &browser, [&](const QUrl& url) { urls << url; });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "setSource");
+    std::vector<std::vector<std::string>> started;
+    ShellResult answer;
+    window->SetLauncher([&](const std::vector<std::string>& arguments) {
+        started.push_back(arguments);
+        ShellResult result = answer;
+        result.command = arguments.front();
+        return result;
+    });
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/Hilfe");
     const QString page = folder + QStringLiteral("/KorvelHilfe.html");
     const bool hadFolder = QDir(folder).exists();
@@ -295,8 +365,10 @@ TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
     if (!hadPage) {
         Action("actHilfe")->trigger();
         ASSERT_EQ(m_messages.size(), 1u) << "a missing page is reported";
+        EXPECT_EQ(m_messages.front().title, QStringLiteral("Achtung"));
         EXPECT_TRUE(m_messages.front().text.contains(page));
-        EXPECT_TRUE(urls.isEmpty());
+        EXPECT_TRUE(started.empty());
+        m_messages.clear();
         QDir().mkpath(folder);
         QFile file(page);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -309,18 +381,24 @@ TEST_F(KorvelMainTest, HelpOpensThePageBesideTheProgramOrSaysWhyNot)
     Action("actZuruecknehmen")->setEnabled(true);
     Find<QPushButton>("bbZurueknehmen")->setFocus();
     QTest::keyClick(Find<QPushButton>("bbZurueknehmen"), Qt::Key_F1);  // the button's keyword
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_TRUE(m_messages.empty());
+
+    answer.errorCode = ENOENT;  // no browser could be started
+    Action("actHilfe")->trigger();
     if (!hadPage)
         QFile::remove(page);
     if (!hadFolder)
         QDir().rmdir(folder);
 
-    ASSERT_GE(urls.size(), 2);
-    EXPECT_EQ(urls.front(), QUrl::fromLocalFile(page));
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        EXPECT_EQ(urls[i].toLocalFile(), page) << i;
-        EXPECT_EQ(urls[i].fragment(), i + 1 == urls.size() ? QStringLiteral("Zuruecknehmen") : QString()) << i;
-    }
+    const std::string url = FileUrl(QFile::encodeName(page).toStdString()).toStdString();
+    ASSERT_EQ(started.size(), 4u);
+    for (std::size_t i = 0; i < started.size(); ++i)
+        EXPECT_EQ(started[i], (std::vector<std::string>{"xdg-open", i == 2 ? url + "#Zuruecknehmen" : url})) << i;
+    ASSERT_EQ(m_messages.size(), 1u) << "a browser that cannot start is reported";
+    EXPECT_EQ(m_messages.front().title, QStringLiteral("Achtung"));
+    EXPECT_EQ(m_messages.front().icon, TaskDialogIcon::Error);
+    EXPECT_TRUE(m_messages.front().text.contains(QStringLiteral("Fehlercode: %1").arg(ENOENT)))
+        << m_messages.front().text.toStdString();
 }
 
 TEST_F(KorvelMainTest, QuitAndEscCloseTheWindow)

@@ -2,12 +2,15 @@
 
 #include "common/ScopedEnvironmentVariable.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace korvel::test {
@@ -47,16 +50,55 @@ TEST(ShellTest, FolderExistsOnlyForFolders)
     EXPECT_FALSE(FolderExists(""));
 }
 
-TEST(ShellTest, FileManagerThatCannotBeFoundGivesTheCommandAndTheCode)
+TEST(ShellTest, ProgramThatCannotStartGivesTheCommandAndTheReason)
 {
-    QTemporaryDir emptyBin;
-    const ShellResult result = [&] {
-        const ScopedEnvironmentVariable path("PATH", emptyBin.path().toUtf8());
-        return OpenFolderInFileManager("/tmp/");
-    }();
-    EXPECT_FALSE(result.ok());
-    EXPECT_EQ(result.errorCode, ENOENT);
-    EXPECT_EQ(result.command, "xdg-open /tmp/");
+    QTemporaryDir bin;
+    const std::string script = bin.path().toStdString() + "/nicht-ausfuehrbar";
+    ASSERT_EQ(::close(::open(script.c_str(), O_CREAT | O_WRONLY, 0644)), 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int error;
+    };
+    const Case cases[] = {
+        {"not on the path", {"xdg-open", "/tmp/"}, ENOENT},
+        {"not executable", {"nicht-ausfuehrbar", "x"}, EACCES},
+        {"a missing path", {"/nirgends/programm"}, ENOENT},
+    };
+    const ScopedEnvironmentVariable path("PATH", bin.path().toUtf8());
+    for (const Case& c : cases) {
+        const ShellResult result = StartDetached(c.arguments);
+        EXPECT_EQ(result.errorCode, c.error) << c.name;
+        EXPECT_EQ(result.command, c.arguments.size() == 2 ? c.arguments[0] + " " + c.arguments[1] : c.arguments[0])
+            << c.name;
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "no child left behind";
+}
+
+// The started program runs on as nobody's child here: it never becomes a zombie of the
+// program, and its arguments arrive byte for byte.
+TEST(ShellTest, StartedProgramIsDetachedAndGetsItsArgumentsUnchanged)
+{
+    QTemporaryDir dir;
+    const std::string report = dir.path().toStdString() + "/report";
+    const std::string odd = "caf\xE9 \"$HOME\" ;*";
+    const ShellResult result =
+        StartDetached({"sh", "-c", "printf '%s\\n%s\\n' \"$$\" \"$1\" > \"$2.tmp\" && mv \"$2.tmp\" \"$2\"", "sh",
+                       odd, report});
+    ASSERT_TRUE(result.ok()) << result.errorCode;
+    QFile file(QString::fromStdString(report));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file.exists(); }, 10000));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const pid_t started = static_cast<pid_t>(lines[0].toLong());
+    EXPECT_GT(started, 0);
+    EXPECT_EQ(lines[1].toStdString(), odd);
+    int status = 0;
+    EXPECT_EQ(::waitpid(started, &status, WNOHANG), -1) << "the program is not our child";
+    EXPECT_EQ(errno, ECHILD);
+    EXPECT_EQ(::waitpid(-1, &status, WNOHANG), -1) << "and nothing of the start stays behind";
 }
 
 TEST(ShellTest, ItemPropertiesReadTheEntry)

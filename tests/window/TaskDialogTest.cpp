@@ -1,13 +1,18 @@
 #include "window/TaskDialog.h"
 
+#include "engine/RenameBatch.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextLayout>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace korvel::test {
@@ -21,6 +26,7 @@ struct ShownBox {
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     Qt::TextFormat informativeFormat = Qt::AutoText;
+    QStringList captions;  // as shown, without the "&" of the key letter
 };
 
 // Shows the real message box, reads what it shows and answers with the given button
@@ -36,6 +42,9 @@ TaskDialogButton ShowAndAnswer(const TaskDialogSetup& setup, QMessageBox::Standa
         shown.icon = box->icon();
         shown.buttons = box->standardButtons();
         shown.defaultButton = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        for (QAbstractButton* button : box->buttons())
+            shown.captions << button->text().remove(QLatin1Char('&'));
+        shown.captions.sort();
         if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
             shown.informativeFormat = label->textFormat();
         if (answer == QMessageBox::NoButton)
@@ -64,6 +73,7 @@ TEST(TaskDialogTest, EachShowingIsSetUpAfreshAndAnswersWithTheButtonChosen)
     EXPECT_EQ(shown.icon, QMessageBox::Question);
     EXPECT_EQ(shown.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(shown.defaultButton, QMessageBox::No);
+    EXPECT_EQ(shown.captions, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nein")}));
 
     const TaskDialogSetup refusal = TaskDialog::Refusal(QStringLiteral("Der Name <b>x</b>:\r\rbitte ändern."));
     ShownBox second;
@@ -75,10 +85,80 @@ TEST(TaskDialogTest, EachShowingIsSetUpAfreshAndAnswersWithTheButtonChosen)
     EXPECT_EQ(second.icon, QMessageBox::Critical);
     EXPECT_EQ(second.buttons, QMessageBox::Ok) << "nothing carries over from the question";
     EXPECT_EQ(second.defaultButton, QMessageBox::Ok);
+    EXPECT_EQ(second.captions, QStringList{QStringLiteral("OK")});
 
     ShownBox dismissed;
     EXPECT_EQ(ShowAndAnswer(question, QMessageBox::NoButton, dismissed), TaskButtonNo)
         << "Escape on a question answers No";
+}
+
+// The lines a paragraph takes when wrapped at word boundaries to the width.
+int LinesAt(const QFont& font, const QString& paragraph, int width)
+{
+    QTextLayout layout(paragraph, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// Every message the program shows is wide enough that each paragraph of its text takes
+// at most two lines, and a short question takes one.
+TEST(TaskDialogTest, MessagesAreWideEnoughForTwoLinesAParagraph)
+{
+    TaskDialog::SetResponder({});
+    const std::string name = "Urlaub Kroatien 2023 – Tag 014 mit der ganzen Familie am Strand.jpeg";
+    UnmovedFile unmoved;
+    unmoved.nameBefore = "Bewerbung_Lebenslauf_v000024.docx";
+    unmoved.wantedName = "Lebenslauf von Anna Müller für die Stelle in Hamburg, Fassung 24.docx";
+    unmoved.nameNow = unmoved.nameBefore;
+    unmoved.error = EACCES;
+    const auto text = [](const std::string& utf8) { return QString::fromStdString(utf8); };
+    struct Case {
+        const char* name;
+        QString text;
+        int maximumLines;
+    };
+    const Case cases[] = {
+        {"the question", text(std::string(ConfirmRenameQuestion)), 1},
+        {"a placeholder missing", text(std::string(PlaceholderMissingMessage)), 2},
+        {"a forbidden character", text(ForbiddenCharacterMessage()), 2},
+        {"a name twice", text(DuplicateNameMessage(name)), 2},
+        {"a name taken", text(NameTakenMessage(name)), 2},
+        {"a file left unmoved", text(BatchReportMessage({unmoved}, [](int) { return std::string("Keine Berechtigung"); })), 2},
+        {"a start that failed",
+         QStringLiteral("Der Dateimanager konnte nicht gestartet werden.\r\rBefehl: xdg-open "
+                        "/home/anna/Bilder/Urlaub in Kroatien 2023/Tag 14/\rFehlercode: 2 (Datei oder Verzeichnis "
+                        "nicht gefunden)"),
+         2},
+        {"files now hidden",
+         QStringLiteral("12 Dateien sind jetzt ausgeblendet, weil ihre Namen mit einem Punkt beginnen.\r\r"
+                        "„Zurücknehmen“ gibt ihnen die alten Namen zurück."),
+         2},
+    };
+    for (const Case& c : cases) {
+        TaskDialogSetup setup = TaskDialog::Refusal(c.text);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+            ASSERT_NE(label, nullptr);
+            const int width = label->contentsRect().width() - 2 * label->margin();
+            for (const QString& paragraph : TaskDialog::DisplayText(c.text).split(QLatin1Char('\n')))
+                EXPECT_LE(LinesAt(label->font(), paragraph, width), c.maximumLines)
+                    << c.name << ": \"" << paragraph.toStdString() << "\" at " << width << " pixels";
+            EXPECT_LE(box->frameGeometry().width(), box->screen()->availableGeometry().width()) << c.name;
+            box->button(QMessageBox::Ok)->click();
+        });
+        TaskDialog::Show(nullptr, setup);
+    }
 }
 
 TEST(TaskDialogTest, ResponderAnswersInPlaceOfAPersonAndSeesTheSetup)
