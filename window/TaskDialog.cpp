@@ -161,7 +161,7 @@ TaskDialogButton TaskDialog::Show(QWidget* parent, const TaskDialogSetup& setup)
 
 // Qt gives the text of a message only the width its heading needs, so a short heading
 // wraps a one-line question over four lines. The text gets the width at which each of its
-// paragraphs takes at most two lines: up to the usual width of a message (70 average
+// paragraphs takes at most two lines: up to the usual width of a message (80 average
 // characters), wider only for a paragraph that would otherwise need three, and never wider
 // than most of the screen.
 void TaskDialog::WidenForText(QMessageBox& box, const QString& text)

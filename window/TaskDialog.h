@@ -49,7 +49,7 @@ public:
 
     // The width that the text of a message needs so that each of its paragraphs takes
     // one line up to the usual width and at most two lines up to the widest.
-    static constexpr int UsualCharacters = 70;
+    static constexpr int UsualCharacters = 80;
     static int TextWidth(const QFontMetrics& metrics, const QString& text, int usualWidth, int widest);
 
 private:

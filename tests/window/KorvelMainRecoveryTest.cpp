@@ -41,6 +41,14 @@ protected:
         });
     }
 
+    // A journal left by a failing test would be asked about by every later window.
+    void TearDown() override
+    {
+        KorvelMainStartupTest::TearDown();
+        for (const std::string& name : NamesOnDisk(RunJournalFolder()))
+            ::unlink((RunJournalFolder() + "/" + name).c_str());
+    }
+
     void MakeFotos(const std::string& name)
     {
         m_fotos = Folder() + name + "/";
