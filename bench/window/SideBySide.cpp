@@ -787,6 +787,7 @@ double ReadTreeNode(const std::string& folder)
 // ---- Memory, in a fresh process of its own ----------------------------------------------
 
 constexpr const char* MemoryChildOption = "--memory-child";
+constexpr const char* BatchMemoryChildOption = "--batch-memory-child";
 
 long PeakResidentKilobytes()
 {
@@ -805,12 +806,26 @@ int RunMemoryChild(const std::string& folder, std::size_t count)
     return 0;
 }
 
-double MeasureMemoryInChild(const std::string& folder, std::size_t count)
+// The window on the folder with every row selected and the preview shown, then the
+// batch and its undo through the window: the journal, the check and the undo journal
+// beside a list of that size.
+int RunBatchMemoryChild(const std::string& folder, std::size_t count)
+{
+    BatchWindow window(folder, count);
+    const BatchWindow::Timed batch = window.Batch();
+    const BatchWindow::Timed undo = window.Undo();
+    std::fprintf(stderr, "batch %.0f ms (longest block %.1f ms), undo %.0f ms (longest block %.1f ms)\n",
+                 batch.milliseconds, batch.longestBlock, undo.milliseconds, undo.longestBlock);
+    std::printf("VmHWM %ld\n", PeakResidentKilobytes());
+    return 0;
+}
+
+double MeasureMemoryInChild(const std::string& folder, std::size_t count, const char* option = MemoryChildOption)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(),
-                {QString::fromLatin1(MemoryChildOption), QString::fromStdString(folder), QString::number(count)});
+                {QString::fromLatin1(option), QString::fromStdString(folder), QString::number(count)});
     if (!child.waitForFinished(900'000) || child.exitCode() != 0)
         throw std::runtime_error("the memory child failed");
     const QByteArray output = child.readAllStandardOutput();
@@ -1094,6 +1109,10 @@ private:
         row.target = "< " + Figure(limit, "MB");
         row.targetMet = row.korvel < limit;
         m_rows.push_back(row);
+
+        Progress("peak memory of the window through a batch and its undo of " + Grouped(count) + " files");
+        const double batchPeak = MeasureMemoryInChild(m_folders[index], count, BatchMemoryChildOption);
+        m_rows.push_back(MakeRow("peak memory, batch + undo", count, batchPeak, std::nullopt, "MB"));
     }
 
     void PrintRepetitions() const
@@ -1156,6 +1175,8 @@ int main(int argc, char** argv)
     try {
         if (argc == 4 && std::strcmp(argv[1], MemoryChildOption) == 0)
             return RunMemoryChild(argv[2], std::stoul(argv[3]));
+        if (argc == 4 && std::strcmp(argv[1], BatchMemoryChildOption) == 0)
+            return RunBatchMemoryChild(argv[2], std::stoul(argv[3]));
         CatchSignals();
         const Arguments arguments = ReadArguments(argc, argv);
         SideBySide(arguments.parent, arguments.quick, arguments.million, arguments.only).Run();
