@@ -4,12 +4,12 @@
 # work, on generated folders on the disk, printed as one table.
 #
 #   bench/run.sh [parent folder] [--quick] [--million]
-#                [--only=read|sort|preview|fill|tree|rename|memory]
+#                [--only=read|sort|preview|fill|tree|rename|memory[,...]]
 #
 # The folders are generated under the parent folder (default /var/tmp, which lies on the
 # disk where /tmp may be memory) and removed afterwards. --quick takes fewer runs,
 # --million adds a folder of 1,000,000 entries (several minutes more), --only measures
-# the rows of one operation.
+# the rows of one operation (or of several, separated by commas).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

@@ -46,7 +46,7 @@ constexpr std::chrono::milliseconds PollInterval{50};
 }  // namespace
 
 LongRun::LongRun(QWidget* window, RunKind kind, std::size_t files, std::chrono::milliseconds delay, LongRun*& current)
-    : m_window(window), m_current(current), m_kind(kind)
+    : m_window(window), m_current(current), m_kind(kind), m_files(files)
 {
     m_current = this;
     m_control.Publish({RunProgress::Stage::Preparing, 0, files});
@@ -78,7 +78,7 @@ void LongRun::ShowProgress()
 {
     if (m_progress)
         return;
-    m_progress = new RunProgressWindow(m_kind, m_window);
+    m_progress = new RunProgressWindow(m_kind, m_files, m_window);
     connect(m_progress, &RunProgressWindow::cancelRequested, this, [this] { m_control.RequestCancel(); });
     m_progress->Show(m_control.Progress());
     m_progress->show();

@@ -63,6 +63,7 @@ private:
     QWidget* m_window;
     LongRun*& m_current;
     RunKind m_kind;
+    std::size_t m_files;
     QPointer<RunProgressWindow> m_progress;
     QTimer m_showTimer;
     QTimer m_pollTimer;

@@ -1,12 +1,14 @@
 #include "window/RunProgressWindow.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace korvel {
 
@@ -41,7 +43,7 @@ QString RunProgressText(RunKind kind, const RunProgress& progress)
     return TitleOf(kind) + QStringLiteral(": ") + counts;
 }
 
-RunProgressWindow::RunProgressWindow(RunKind kind, QWidget* parent) : QDialog(parent), m_kind(kind)
+RunProgressWindow::RunProgressWindow(RunKind kind, std::size_t files, QWidget* parent) : QDialog(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("frmFortschritt"));
     setWindowTitle(TitleOf(kind));
@@ -68,7 +70,14 @@ RunProgressWindow::RunProgressWindow(RunKind kind, QWidget* parent) : QDialog(pa
     layout->addWidget(pbFortschritt);
     layout->addWidget(lblBeenden);
     layout->addLayout(buttons);
-    setMinimumWidth(420);
+    // The numbers grow while the window is shown; it is as wide as its longest line from
+    // the start, in whatever font the desktop gives it.
+    const QFontMetrics metrics = lblFortschritt->fontMetrics();
+    int widest = 0;
+    for (const RunProgress::Stage stage :
+         {RunProgress::Stage::Preparing, RunProgress::Stage::Renaming, RunProgress::Stage::GoingBack})
+        widest = std::max(widest, metrics.horizontalAdvance(RunProgressText(kind, {stage, files, files})));
+    lblFortschritt->setMinimumWidth(std::max(widest, 360));
     Show(RunProgress{});
 }
 
@@ -91,6 +100,7 @@ void RunProgressWindow::Show(const RunProgress& progress)
 void RunProgressWindow::SayClosingAfterwards()
 {
     lblBeenden->show();
+    adjustSize();  // a shown window does not grow by itself for the new line
 }
 
 void RunProgressWindow::Cancel()

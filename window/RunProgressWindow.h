@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstddef>
 
 class QLabel;
 class QProgressBar;
@@ -22,7 +23,8 @@ QString RunProgressText(RunKind kind, const RunProgress& progress);
 class RunProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    RunProgressWindow(RunKind kind, QWidget* parent);
+    // `files`: how many files the run renames, so the window is wide enough for its longest line.
+    RunProgressWindow(RunKind kind, std::size_t files, QWidget* parent);
 
     void Show(const RunProgress& progress);
     // The main window is to close once the run has ended.

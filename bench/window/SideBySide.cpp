@@ -5,7 +5,7 @@
 // elsewhere on the machine hits both alike.
 //
 //   korvel_bench_SideBySide [parent folder] [--quick] [--million]
-//                           [--only=read|sort|preview|fill|tree|rename|memory]
+//                           [--only=read|sort|preview|fill|tree|rename|memory[,...]]
 //
 // --million adds a folder of 1,000,000 entries to the 1,000, 10,000 and 100,000 (it takes
 // a while to make and to measure: fewer runs are taken at that size).
@@ -879,7 +879,11 @@ public:
     }
 
 private:
-    bool Wanted(const std::string& operation) const { return m_only.empty() || m_only == operation; }
+    // --only names one operation or several, separated by commas.
+    bool Wanted(const std::string& operation) const
+    {
+        return m_only.empty() || ("," + m_only + ",").find("," + operation + ",") != std::string::npos;
+    }
 
     Repetitions RepetitionsFor(std::size_t count, bool slow = false) const
     {
