@@ -170,9 +170,14 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
     {
         const FolderNodeCollapsed collapsed(XTree);
         result = run->Run([&](RunControl& control) {
-            RenameRun renames(prepared.check.journal, RunDirection::ToNewNames, *folder);
-            DriveRun(renames, control);
-            return BatchResultOf(std::move(prepared.check.journal), renames);
+            BatchResult batch;
+            {
+                RenameRun renames(prepared.check.journal, RunDirection::ToNewNames, *folder);
+                DriveRun(renames, control);
+                batch = BatchResultOf(std::move(prepared.check.journal), renames);
+            }
+            Free(prepared.check.journal);  // still there when not every file arrived
+            return batch;
         });
     }
     run.reset();
