@@ -347,7 +347,10 @@ QWidget* TfrmKorvelMain::CreateNumberingGroup()
 QWidget* TfrmKorvelMain::CreateFileDateGroup()
 {
     QFrame* group = CreateGroupPanel("pnlDateidatum");
-    QHBoxLayout* row = RowLayout(group, 4);
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
     sbDateiDatumEinf = CreateInsertButton("sbDateiDatumEinf", QStringLiteral("Dateidatum"), ImageFileDate, group);
     sbDateiDatumEntf = CreateRemoveButton("sbDateiDatumEntf", group);
     cbDatumsFormat = new QComboBox(group);
@@ -358,10 +361,36 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
                                                   static_cast<qsizetype>(format.displayText.size())));
     cbDatumsFormat->setCurrentIndex(m_state.dateFormatChoice);
     cbDatumsFormat->setMinimumWidth(160);
-    row->addWidget(sbDateiDatumEinf);
-    row->addWidget(sbDateiDatumEntf);
-    row->addStretch(1);
-    row->addWidget(cbDatumsFormat);
+
+    // Where the date comes from, under the format it is written in.
+    cbDatumsQuelle = new QComboBox(group);
+    cbDatumsQuelle->setObjectName(QStringLiteral("cbDatumsQuelle"));
+    cbDatumsQuelle->setEditable(false);
+    cbDatumsQuelle->addItem(QStringLiteral("Änderungsdatum"));
+    cbDatumsQuelle->addItem(QStringLiteral("Aufnahmedatum"));
+    cbDatumsQuelle->setCurrentIndex(m_state.dateSourceChoice);
+    cbDatumsQuelle->setMinimumWidth(160);
+    cbDatumsQuelle->setToolTip(QStringLiteral(
+        "Änderungsdatum: wann die Datei zuletzt geändert wurde, wie in der Liste.\n"
+        "Aufnahmedatum: wann das Foto oder Video aufgenommen wurde, aus den Daten der Datei.\n"
+        "Dateien ohne Aufnahmedatum behalten das Änderungsdatum; die Vorschau markiert sie mit *."));
+    QLabel* source = CreateLabel("lblDatumsQuelle", QStringLiteral("Datum:"), group);
+    source->setBuddy(cbDatumsQuelle);
+    lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
+    lblDatumsQuelleInfo->setWordWrap(true);
+    lblDatumsQuelleInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(4);
+    buttons->addWidget(sbDateiDatumEinf);
+    buttons->addWidget(sbDateiDatumEntf);
+    buttons->addStretch(1);
+    grid->addLayout(buttons, 0, 0);
+    grid->addWidget(cbDatumsFormat, 0, 1);
+    grid->addWidget(source, 1, 0, Qt::AlignRight);
+    grid->addWidget(cbDatumsQuelle, 1, 1);
+    grid->addWidget(lblDatumsQuelleInfo, 2, 0, 1, 2);
+    grid->setColumnStretch(0, 1);
     return group;
 }
 
@@ -562,7 +591,7 @@ void TfrmKorvelMain::SetKeyboardOrder()
     const std::vector<QWidget*> order = {
         sbPfad, editFilterMaske, sbFilterMaskeLoeschen, tbarMenuBtnMenu, XTree, XFiles,
         sbtnStatusOrdnerEinAus, sbtnAlleAuswaehlen, editMaske, sbOrgNameEinf, sbOrgNameEntf, editDateiendung,
-        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, editSuche,
+        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, cbDatumsQuelle, editSuche,
         editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen, seVerschiebeVonPos,
         seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen, memVorschau, bbUmbenennen,
         bbZurueknehmen, bbBeenden};

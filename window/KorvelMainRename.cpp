@@ -101,15 +101,18 @@ bool SameFolder(const FileIdentity& a, const FileIdentity& b)
 
 void TfrmKorvelMain::actUmbenennenExecute()
 {
+    if (!BatchMayStart(editMaske->text().toStdString(), static_cast<std::size_t>(m_selectedCount))) {
+        RefuseRenameInput(std::string(PlaceholderMissingMessage));
+        return;
+    }
+    // The batch takes the dates the preview shows; a cancelled wait renames nothing.
+    if (!WaitForRecordingDatesOfSelection() || m_selectedCount == 0)
+        return;
     const ConfirmedRows selected(SelectedRows());
     // The folder is taken with the rows: one handle for the test and both steps, so all
     // of them concern the folder whose files the user confirms, whatever its path holds
     // by then.
     FolderAccessLinux folder(m_state.currentFolder);
-    if (!BatchMayStart(editMaske->text().toStdString(), selected.Rows().size())) {
-        RefuseRenameInput(std::string(PlaceholderMissingMessage));
-        return;
-    }
     if (!ConfirmRenameBatch())
         return;
     StartRenameBatch();

@@ -1,0 +1,199 @@
+// The recording date as the date of "[&]": asked for off the window's thread for the
+// selected rows while it is the chosen source, shown as it arrives, waited for before a
+// batch.
+
+#include "window/KorvelMain.h"
+
+#include "window/FileListModel.h"
+#include "window/PreviewView.h"
+#include "window/RecordingDateFeed.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <utility>
+
+namespace korvel {
+
+namespace {
+
+// As the status line writes its counts.
+QString Count(std::size_t number)
+{
+    return QString::number(static_cast<qulonglong>(number));
+}
+
+struct DateCounts {
+    std::size_t selected = 0;
+    std::size_t read = 0;       // dated or known to have no date
+    std::size_t undated = 0;    // keep their modification date
+};
+
+}  // namespace
+
+void TfrmKorvelMain::SetRecordingDateReader(std::function<std::optional<std::string>(const std::string& path)> read)
+{
+    m_recordingDates = std::make_unique<RecordingDateFeed>(std::move(read));
+    connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, this, &TfrmKorvelMain::RecordingDatesArrived);
+}
+
+bool TfrmKorvelMain::RecordingDatesChosen() const
+{
+    return m_state.dateSourceChoice == DateSourceRecording;
+}
+
+// Once per turn of the event loop, after every change of the selection that turn
+// brought: Shift+Down held over a large list asks once per batch of keys.
+void TfrmKorvelMain::AskForRecordingDatesSoon()
+{
+    if (!RecordingDatesChosen() || std::exchange(m_datesAskPending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_datesAskPending = false;
+            AskForRecordingDatesOfSelection();
+        },
+        Qt::QueuedConnection);
+}
+
+// The selected rows whose date is not known yet, in list order (the preview's first
+// lines first). Rows no longer selected are no longer read.
+void TfrmKorvelMain::AskForRecordingDatesOfSelection()
+{
+    // While Umbenennen waits, every selected name is asked for already.
+    if (!RecordingDatesChosen() || m_waitingForDates)
+        return;
+    std::vector<std::string> names;
+    bool sameAsAsked = true;
+    const SelectedRowWalk walk = WalkSelectedRows();
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        const NameAndDate row = walk.next();
+        const RecordingDateFeed::State state = m_recordingDates->Find(row.name).state;
+        if (state == RecordingDateFeed::State::Dated || state == RecordingDateFeed::State::Undated)
+            continue;
+        sameAsAsked = sameAsAsked && state == RecordingDateFeed::State::Pending;
+        names.emplace_back(row.name);
+    }
+    if (!sameAsAsked || names.size() != m_recordingDates->PendingCount())
+        m_recordingDates->Ask(names);
+    ShowDateSourceInfo();
+}
+
+void TfrmKorvelMain::RecordingDatesArrived()
+{
+    if (!RecordingDatesChosen())
+        return;
+    ShowDateSourceInfo();
+    // A change of the selection that waits for its preview brings the dates with it.
+    if (!m_previewPending)
+        ComposePreview(true);
+}
+
+// The hint under the date source: what it means, and while the recording date is
+// chosen, how far its reading is and how many rows keep their modification date.
+void TfrmKorvelMain::ShowDateSourceInfo()
+{
+    QString text;
+    if (!RecordingDatesChosen()) {
+        text = QStringLiteral("„[&]“ setzt das Änderungsdatum der Datei ein.");
+    } else {
+        DateCounts counts;
+        const SelectedRowWalk walk = WalkSelectedRows();
+        counts.selected = walk.count;
+        for (std::size_t i = 0; i < walk.count; ++i) {
+            const RecordingDateFeed::State state = m_recordingDates->Find(walk.next().name).state;
+            counts.read += state == RecordingDateFeed::State::Dated || state == RecordingDateFeed::State::Undated;
+            counts.undated += state == RecordingDateFeed::State::Undated;
+        }
+        if (counts.selected == 0)
+            text = QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein.");
+        else if (counts.read < counts.selected)
+            text = QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2 …").arg(Count(counts.read), Count(counts.selected));
+        else if (counts.undated > 0)
+            text = QStringLiteral("* %1 von %2 ohne Aufnahmedatum: Änderungsdatum")
+                       .arg(Count(counts.undated), Count(counts.selected));
+        else
+            text = counts.selected == 1 ? QStringLiteral("Aufnahmedatum gelesen.")
+                                        : QStringLiteral("Aufnahmedatum bei allen %1 gelesen.").arg(Count(counts.selected));
+    }
+    if (lblDatumsQuelleInfo->text() != text)
+        lblDatumsQuelleInfo->setText(text);
+}
+
+// Every selected name is asked for again, also those with a known date: a file replaced
+// since its date was read is read anew (the unchanged ones come from the cache at the
+// cost of a stat each), and the preview shows the names before the question.
+bool TfrmKorvelMain::WaitForRecordingDatesOfSelection()
+{
+    if (!RecordingDatesChosen())
+        return true;
+    std::vector<std::string> names;
+    {
+        const SelectedRowWalk walk = WalkSelectedRows();
+        names.reserve(walk.count);
+        for (std::size_t i = 0; i < walk.count; ++i)
+            names.emplace_back(walk.next().name);
+    }
+    const std::size_t total = names.size();
+    m_recordingDates->Ask(names);
+    const QScopedValueRollback<bool> waiting(m_waitingForDates, true);
+
+    QEventLoop loop;
+    bool cancelled = false;
+    auto progressText = [&] {
+        return QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2")
+            .arg(Count(total - m_recordingDates->PendingCount()), Count(total));
+    };
+    QProgressDialog* progress = nullptr;
+    const QMetaObject::Connection arrived = connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, &loop, [&] {
+        if (progress != nullptr) {
+            progress->setValue(static_cast<int>(total - m_recordingDates->PendingCount()));
+            progress->setLabelText(progressText());
+        }
+        if (m_recordingDates->PendingCount() == 0)
+            loop.quit();
+    });
+    const QMetaObject::Connection quitting = connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    if (m_recordingDates->PendingCount() > 0) {
+        // A short wait goes by without a window of its own; the user's input is held
+        // back meanwhile, so nothing acts on the list before the batch has its dates.
+        QTimer::singleShot(m_dateWaitDelay, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (m_recordingDates->PendingCount() > 0 && !cancelled) {
+        QProgressDialog dialog(progressText(), QStringLiteral("Abbrechen"), 0, static_cast<int>(total), this);
+        dialog.setObjectName(QStringLiteral("frmAufnahmedatenLesen"));
+        dialog.setWindowTitle(QStringLiteral("Umbenennen"));
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setAutoClose(false);
+        dialog.setAutoReset(false);
+        dialog.setMinimumDuration(0);
+        dialog.setValue(static_cast<int>(total - m_recordingDates->PendingCount()));
+        progress = &dialog;
+        connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+            cancelled = true;
+            loop.quit();
+        });
+        dialog.show();
+        loop.exec();
+        progress = nullptr;
+    }
+    disconnect(arrived);
+    disconnect(quitting);
+    if (cancelled) {
+        m_recordingDates->Stop();
+        ShowDateSourceInfo();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace korvel
