@@ -378,7 +378,7 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
     source->setBuddy(cbDatumsQuelle);
     lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
     lblDatumsQuelleInfo->setWordWrap(true);
-    lblDatumsQuelleInfo->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblDatumsQuelleInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);

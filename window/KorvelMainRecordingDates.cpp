@@ -178,10 +178,13 @@ bool TfrmKorvelMain::WaitForRecordingDatesOfSelection()
         dialog.setMinimumDuration(0);
         dialog.setValue(static_cast<int>(total - m_recordingDates->PendingCount()));
         progress = &dialog;
-        connect(&dialog, &QProgressDialog::canceled, &loop, [&] {
+        const auto cancel = [&] {
             cancelled = true;
             loop.quit();
-        });
+        };
+        // Its button, its close box and Esc.
+        connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
+        connect(&dialog, &QDialog::rejected, &loop, cancel);
         dialog.show();
         loop.exec();
         progress = nullptr;
