@@ -12,6 +12,7 @@
 #include "window/PreviewView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -333,7 +334,8 @@ QWidget* TfrmKorvelMain::CreateNumberingGroup()
     seStartnummer = CreateSpinEdit("seStartnummer", 0, 999999, 1);
     seStartnummer->setParent(group);
     seStartnummer->setAlignment(Qt::AlignRight);
-    seStartnummer->setMinimumWidth(80);
+    // At least 80, and never less than its digits need in a larger desktop font.
+    seStartnummer->setMinimumWidth(std::max(80, seStartnummer->minimumSizeHint().width()));
     QLabel* label = CreateLabel("lblStartnummer", QStringLiteral("beginnen bei:"), group);
     label->setBuddy(seStartnummer);
     row->addWidget(sbNumEinf);
@@ -347,10 +349,6 @@ QWidget* TfrmKorvelMain::CreateNumberingGroup()
 QWidget* TfrmKorvelMain::CreateFileDateGroup()
 {
     QFrame* group = CreateGroupPanel("pnlDateidatum");
-    auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(4, 4, 4, 4);
-    grid->setHorizontalSpacing(4);
-    grid->setVerticalSpacing(2);
     sbDateiDatumEinf = CreateInsertButton("sbDateiDatumEinf", QStringLiteral("Dateidatum"), ImageFileDate, group);
     sbDateiDatumEntf = CreateRemoveButton("sbDateiDatumEntf", group);
     cbDatumsFormat = new QComboBox(group);
@@ -377,20 +375,28 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
     QLabel* source = CreateLabel("lblDatumsQuelle", QStringLiteral("Datum:"), group);
     source->setBuddy(cbDatumsQuelle);
     lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
-    lblDatumsQuelleInfo->setWordWrap(true);
-    lblDatumsQuelleInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // One line that never widens the panel; the panel is wide enough for its texts in the
+    // usual font.
+    lblDatumsQuelleInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    lblDatumsQuelleInfo->setMinimumWidth(0);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(4);
-    buttons->addWidget(sbDateiDatumEinf);
-    buttons->addWidget(sbDateiDatumEntf);
-    buttons->addStretch(1);
-    grid->addLayout(buttons, 0, 0);
-    grid->addWidget(cbDatumsFormat, 0, 1);
-    grid->addWidget(source, 1, 0, Qt::AlignRight);
-    grid->addWidget(cbDatumsQuelle, 1, 1);
-    grid->addWidget(lblDatumsQuelleInfo, 2, 0, 1, 2);
-    grid->setColumnStretch(0, 1);
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    auto* format = new QHBoxLayout;
+    format->setSpacing(4);
+    format->addWidget(sbDateiDatumEinf);
+    format->addWidget(sbDateiDatumEntf);
+    format->addStretch(1);
+    format->addWidget(cbDatumsFormat);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->setSpacing(4);
+    sourceRow->addStretch(1);
+    sourceRow->addWidget(source);
+    sourceRow->addWidget(cbDatumsQuelle);
+    column->addLayout(format);
+    column->addLayout(sourceRow);
+    column->addWidget(lblDatumsQuelleInfo);
     return group;
 }
 
@@ -545,6 +551,12 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     column->addWidget(CreateMoveGroup());
     column->addWidget(CreatePreviewGroup(), 1);
     inputs->setWidget(content);
+    // A control that takes the focus comes into sight, however it took it (a click, Tab,
+    // or the program moving the focus), also on a screen too short for all inputs.
+    connect(qApp, &QApplication::focusChanged, inputs, [inputs, content](QWidget*, QWidget* now) {
+        if (now != nullptr && content->isAncestorOf(now))
+            inputs->ensureWidgetVisible(now);
+    });
 
     auto* panel = new QVBoxLayout(pnlRechts);
     panel->setContentsMargins(0, 0, 0, 6);
