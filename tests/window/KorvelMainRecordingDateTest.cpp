@@ -183,6 +183,7 @@ TEST_F(RecordingDateTest, EachSampleGivesItsRecordingDateOrKeepsItsModificationD
     }
     CreateFolder("i folder");
     SetModified("i folder");
+    WriteSample("j phone photo.heic", HeifInLibheifLayout({{"Exif.Photo.DateTimeOriginal", "2023:09:10 11:12:13"}}));
     SetModified("g pipe.jpg");
 
     Open();
@@ -198,11 +199,11 @@ TEST_F(RecordingDateTest, EachSampleGivesItsRecordingDateOrKeepsItsModificationD
                                             modified + "c photo without exif.jpg", modified + "d cut photo.jpg",
                                             "2021-12-24 190000 e photo named as a video.mp4",
                                             modified + "f notes.txt", modified + "g pipe.jpg",
-                                            modified + "h huge and empty.jpg"));
+                                            modified + "h huge and empty.jpg", "2023-09-10 111213 j phone photo.heic"));
     using enum PreviewMark;
     EXPECT_THAT(Marks(), ElementsAre(ModificationDate, None, None, ModificationDate, ModificationDate, None,
-                                     ModificationDate, ModificationDate, ModificationDate));
-    EXPECT_EQ(Info(), QStringLiteral("* 6 von 9 ohne Aufnahmedatum: Änderungsdatum"));
+                                     ModificationDate, ModificationDate, ModificationDate, None));
+    EXPECT_EQ(Info(), QStringLiteral("* 6 von 10 ohne Aufnahmedatum: Änderungsdatum"));
     EXPECT_EQ(List()->model()->index(1, ColumnDate).data().toString(), QStringLiteral("02.01.2024 10:00:00"))
         << "the list's column keeps the modification date";
 
