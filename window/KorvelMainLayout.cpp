@@ -375,10 +375,9 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
     QLabel* source = CreateLabel("lblDatumsQuelle", QStringLiteral("Datum:"), group);
     source->setBuddy(cbDatumsQuelle);
     lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
-    // One line that never widens the panel; the panel is wide enough for its texts in the
-    // usual font.
-    lblDatumsQuelleInfo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    lblDatumsQuelleInfo->setMinimumWidth(0);
+    // Wrapped rather than cut where large counts or a large font need a second line; it
+    // never widens the panel.
+    lblDatumsQuelleInfo->setWordWrap(true);
 
     auto* column = new QVBoxLayout(group);
     column->setContentsMargins(4, 4, 4, 4);
