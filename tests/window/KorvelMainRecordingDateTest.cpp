@@ -347,6 +347,60 @@ TEST_F(RecordingDateTest, UmbenennenWaitsForTheDatesAndItsWaitCanBeCancelled)
     EXPECT_THAT(NamesOnDisk(), ElementsAre("2023-07-14 1.jpg", "2023-07-15 2.jpg"));
 }
 
+// A user who does everything at once while hundreds of dates arrive: selects, switches
+// the source back and forth, leaves the folder and comes back. In the end the preview is
+// that of the last selection, each photo with its own date, and every photo was read at
+// most once per visit of its folder.
+TEST_F(RecordingDateTest, SelectionSourceAndFolderChangesWhileDatesArriveEndInTheRightPreview)
+{
+    JpegWithOriginalDate("template.jpg", "2023:07:01 00:00:00");
+    const std::string photo = ReadWholeFile(Folder() + "template.jpg");
+    ASSERT_EQ(::unlink((Folder() + "template.jpg").c_str()), 0);
+    const std::size_t date = photo.find("2023:07:01 00:00:00");
+    ASSERT_NE(date, std::string::npos);
+    constexpr int Count = 300;
+    for (int i = 0; i < Count; ++i) {
+        char name[16], time[16];
+        std::snprintf(name, sizeof name, "P%03d.jpg", i);
+        std::snprintf(time, sizeof time, "%02d:%02d", i / 60, i % 60);
+        std::string bytes = photo;
+        bytes.replace(date + 14, 5, time);
+        WriteSample(name, bytes);
+    }
+    CreateFolder("sub");
+    Open();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);
+    Mask()->setText("[&] [$]");
+    ChooseRecordingDate();
+
+    SelectAll();
+    ClickRow(RowOf("P010.jpg"));
+    ClickRows({"P200.jpg", "P299.jpg"});
+    Source()->setCurrentIndex(DateSourceModification);
+    QCoreApplication::processEvents();
+    ChooseRecordingDate();
+    SelectAll();
+    ASSERT_TRUE(window->SetTreePath(Folder() + "sub"));
+    ASSERT_TRUE(window->SetTreePath(Folder()));
+    ClickRow(RowOf("P001.jpg"));
+    ClickRows({"P150.jpg"});
+    SelectAll();
+    WaitForTheDates();
+
+    const std::vector<std::string> lines = PreviewLines();
+    ASSERT_EQ(lines.size(), static_cast<std::size_t>(Count) + 1);
+    EXPECT_THAT(lines[0], ::testing::EndsWith(" sub")) << "the folder, by its modification date";
+    EXPECT_EQ(Preview()->Mark(0), PreviewMark::ModificationDate);
+    for (int i = 0; i < Count; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "2023-07-01 00%02d%02d P%03d.jpg", i / 60, i % 60, i);
+        ASSERT_EQ(lines[static_cast<std::size_t>(i) + 1], line);
+    }
+    EXPECT_EQ(Info(), QStringLiteral("* 1 von 301 ohne Aufnahmedatum: Änderungsdatum"));
+    for (const char* name : {"P000.jpg", "P150.jpg", "P299.jpg"})
+        EXPECT_LE(m_reads.Of(name), 2) << name << ": once per visit of the folder";
+}
+
 // A file replaced after its date was shown: Umbenennen reads it again and names it by
 // the date of the file that is there.
 TEST_F(RecordingDateTest, AFileReplacedBeforeUmbenennenIsNamedByItsOwnDate)
