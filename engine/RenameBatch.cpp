@@ -14,6 +14,8 @@ namespace {
 
 constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|";
 constexpr std::size_t ReportedFilesShown = 20;
+// How often a long check asks whether it is to stop.
+constexpr std::size_t StopCheckRows = 1024;
 
 template <typename Integer>
 std::string Decimal(Integer value)
@@ -119,6 +121,7 @@ BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string ne
     case NameTest::Duplicate: check.message = DuplicateNameMessage(newName); break;
     case NameTest::Clash: check.message = NameTakenMessage(newName); break;
     case NameTest::TooLong: check.message = NameTooLongMessage(newName, nameMax); break;
+    case NameTest::Stopped:
     case NameTest::None: break;
     }
     check.newName = std::move(newName);
@@ -171,6 +174,43 @@ std::string Report(const std::vector<UnmovedFile>& unmoved, const ErrorText& err
     if (!stuck.empty())
         text += (text.empty() ? "" : "\r\r") + StuckSection(stuck, errorText);
     return text;
+}
+
+// The entries of a journal named, in journal order, with the journal's folder.
+UndoJournal JournalOfEntries(const UndoJournal& journal, const std::vector<std::size_t>& entries)
+{
+    UndoJournal part;
+    const bool withIdentities = journal.identities.size() == journal.Size();
+    part.folder = journal.folder;
+    part.oldNames.reserve(entries.size());
+    part.newNames.reserve(entries.size());
+    part.tempNames.reserve(entries.size());
+    for (const std::size_t i : entries) {
+        part.oldNames.push_back(journal.oldNames[i]);
+        part.newNames.push_back(journal.newNames[i]);
+        part.tempNames.push_back(journal.tempNames[i]);
+        if (withIdentities)
+            part.identities.push_back(journal.identities[i]);
+    }
+    return part;
+}
+
+// A cancelled run: the files that are not back where they were, each with where it is
+// now and why it could not go back.
+std::string CancelledReport(std::string_view what, const std::vector<UnmovedFile>& unmoved,
+                            const ErrorText& errorText, std::string_view singular, std::string_view plural,
+                            std::string_view formerName)
+{
+    if (unmoved.empty())
+        return {};
+    std::vector<const UnmovedFile*> files;
+    for (const UnmovedFile& file : unmoved)
+        files.push_back(&file);
+    return std::string(what) + " wurde abgebrochen.\r\r" +
+           ListSection(files, singular, plural, [&](const UnmovedFile& file) {
+               return file.nameNow + " (" + std::string(formerName) + ": " + file.wantedName +
+                      "): " + ReasonOf(file.returnError, errorText);
+           });
 }
 
 }  // namespace
@@ -229,8 +269,10 @@ bool BatchMayStart(std::string_view mask, std::size_t selectedCount)
 }
 
 BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
-                      FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock)
+                      FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock,
+                      const std::function<bool()>& stop)
 {
+    const auto stopped = [&](std::size_t row) { return stop && row % StopCheckRows == 0 && stop(); };
     std::vector<std::string> newNames = ComposeNewNames(settings, selectedRows);
     const std::size_t nameMax = folder.NameMax();
     BatchCheck check;
@@ -242,6 +284,8 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
     DuplicateFinder duplicates(foldCase, selectedRows.size());
     TemporaryNames temporaryNames(clock, nameMax);
     for (std::size_t row = 0; row < selectedRows.size(); ++row) {
+        if (stopped(row))
+            return Fail(std::move(check), NameTest::Stopped, row, {}, nameMax);
         check.journal.oldNames.emplace_back(selectedRows[row].name);
         std::string& newName = newNames[row];
         if (newName.empty() || HasForbiddenCharacter(newName))
@@ -259,6 +303,8 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
         check.journal.tempNames.push_back(std::move(temporary));
         check.journal.newNames.push_back(std::move(newName));
     }
+    if (stopped(0))
+        return Fail(std::move(check), NameTest::Stopped, selectedRows.size(), {}, nameMax);
     // A file gone since the list was read keeps an unknown identity; its rename fails,
     // and the journal can never mistake another file for it.
     check.journal.identities = folder.IdentitiesOf(check.journal.oldNames);
@@ -298,18 +344,23 @@ BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
 BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
 {
     BatchResult result;
-    const std::vector<std::size_t> arrived = run.Arrived();
-    const bool withIdentities = accepted.identities.size() == accepted.Size();
-    result.journal.folder = accepted.folder;
-    for (const std::size_t i : arrived) {
-        result.journal.oldNames.push_back(accepted.oldNames[i]);
-        result.journal.newNames.push_back(accepted.newNames[i]);
-        result.journal.tempNames.push_back(accepted.tempNames[i]);
-        if (withIdentities)
-            result.journal.identities.push_back(accepted.identities[i]);
-    }
+    result.journal = JournalOfEntries(accepted, run.Arrived());
     result.unmoved = run.Unmoved();
     result.syncError = run.SyncError();
+    result.cancelled = run.Cancelled();
+    return result;
+}
+
+BatchResult BatchResultOf(UndoJournal&& accepted, const RenameRun& run)
+{
+    if (run.Arrived().size() != accepted.Size())
+        return BatchResultOf(static_cast<const UndoJournal&>(accepted), run);
+    BatchResult result;
+    // The run's reports name files through the journal: they are taken before it moves.
+    result.unmoved = run.Unmoved();
+    result.syncError = run.SyncError();
+    result.cancelled = run.Cancelled();
+    result.journal = std::move(accepted);
     return result;
 }
 
@@ -318,11 +369,32 @@ IdentityRule IdentityRuleOf(FolderAccess& folder)
     return folder.InodesLast() ? IdentityRule::Exact : IdentityRule::Appearance;
 }
 
+RenameRun UndoRun(const UndoJournal& journal, FolderAccess& folder)
+{
+    return RenameRun(journal, RunDirection::ToOldNames, folder, {true, IdentityRuleOf(folder)});
+}
+
+UndoResult UndoResultOf(const UndoJournal& journal, const RenameRun& run)
+{
+    UndoResult result;
+    result.unmoved = run.Unmoved();
+    result.syncError = run.SyncError();
+    result.cancelled = run.Cancelled();
+    if (result.cancelled) {
+        std::vector<std::size_t> back;
+        for (std::size_t i = 0; i < journal.Size(); ++i)
+            if (run.PlaceOf(i) == RenameRun::Place::Start)
+                back.push_back(i);
+        result.remaining = JournalOfEntries(journal, back);
+    }
+    return result;
+}
+
 UndoResult UndoBatch(const UndoJournal& journal, FolderAccess& folder)
 {
-    RenameRun run(journal, RunDirection::ToOldNames, folder, {true, IdentityRuleOf(folder)});
+    RenameRun run = UndoRun(journal, folder);
     run.RunToEnd();
-    return {run.Unmoved(), run.SyncError()};
+    return UndoResultOf(journal, run);
 }
 
 std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
@@ -338,6 +410,23 @@ std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const Err
                       return file.nameBefore + " (alter Name: " + file.wantedName +
                              "): " + ReasonOf(file.error, errorText);
                   });
+}
+
+std::string CancelledBatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                                        bool undoPossible)
+{
+    std::string text = CancelledReport("Das Umbenennen", unmoved, errorText,
+                                       "1 Datei bekam ihren alten Namen nicht zurück:",
+                                       " Dateien bekamen ihren alten Namen nicht zurück:", "alter Name");
+    if (!text.empty() && undoPossible)
+        text += "\r\r„Zurücknehmen“ versucht es für die Dateien, die noch ihren neuen Namen tragen, noch einmal.";
+    return text;
+}
+
+std::string CancelledUndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
+{
+    return CancelledReport("Das Zurücknehmen", unmoved, errorText, "1 Datei bekam ihren neuen Namen nicht zurück:",
+                           " Dateien bekamen ihren neuen Namen nicht zurück:", "neuer Name");
 }
 
 }  // namespace korvel

@@ -87,6 +87,7 @@ enum class NameTest {
     Duplicate,   // equal, ignoring letter case, to a name given to an earlier row
     Clash,       // an entry of that name (file, folder, link, dangling link) exists
     TooLong,     // longer than the folder's file system takes
+    Stopped,     // the user cancelled before every name was tested
 };
 
 struct BatchCheck {
@@ -105,9 +106,12 @@ struct BatchCheck {
 // length, duplicates, clashes; it stops at the first failing row. A name longer than
 // the folder's limit could never be made, and on some file systems (FAT through FUSE)
 // the attempt costs the file, so it is refused before anything moves. A passed
-// journal holds the identity of every file and of the folder.
+// journal holds the identity of every file and of the folder. A check of a million
+// names takes seconds; `stop`, asked between rows, ends it early (NameTest::Stopped,
+// no message).
 BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
-                      FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock);
+                      FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock,
+                      const std::function<bool()>& stop = {});
 
 // ---- Temporary names: prefix, day number, six-digit index, the old name's extension
 
@@ -128,6 +132,7 @@ struct BatchResult {
     UndoJournal journal;               // the files really renamed, for the undo command
     std::vector<UnmovedFile> unmoved;  // in journal order
     int syncError = 0;                 // a failed sync of the folder: the journal must stay
+    bool cancelled = false;            // unmoved then lists the files not back under their old names
 };
 
 // First step: every old name to its temporary name; second step: every temporary name
@@ -140,6 +145,9 @@ BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder);
 // the files under their new names (also after a cancel, for those that could not go
 // back), the files reported, the sync.
 BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run);
+// The same, taking the accepted journal over where every file arrived, so that the names
+// of a big batch are not copied once more.
+BatchResult BatchResultOf(UndoJournal&& accepted, const RenameRun& run);
 
 // The same two steps from the new names back to the old ones, for the files that still
 // bear their new names: an entry under a new name that is not the file the batch
@@ -149,8 +157,16 @@ BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run);
 struct UndoResult {
     std::vector<UnmovedFile> unmoved;
     int syncError = 0;
+    bool cancelled = false;
+    // After a cancel: the files back under their new names, which a later undo can
+    // still give their old names. unmoved then lists the files that are not.
+    UndoJournal remaining;
 };
 UndoResult UndoBatch(const UndoJournal& journal, FolderAccess& folder);
+
+// The run an undo drives a slice at a time, and its result once it has finished.
+RenameRun UndoRun(const UndoJournal& journal, FolderAccess& folder);
+UndoResult UndoResultOf(const UndoJournal& journal, const RenameRun& run);
 
 // How identities of one folder are compared while the program runs.
 IdentityRule IdentityRuleOf(FolderAccess& folder);
@@ -160,5 +176,11 @@ IdentityRule IdentityRuleOf(FolderAccess& folder);
 
 std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText);
 std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText);
+
+// After a cancel: the files that are not back under the names they had before the run.
+// A cancelled batch whose files under new names can still be undone says so.
+std::string CancelledBatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                                        bool undoPossible);
+std::string CancelledUndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText);
 
 }  // namespace korvel

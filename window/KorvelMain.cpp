@@ -1,9 +1,11 @@
 #include "window/KorvelMain.h"
 
+#include "platform/FolderAccessLinux.h"
 #include "platform/Shell.h"
 #include "window/ActionBinding.h"
 #include "window/ButtonImages.h"
 #include "window/FileListView.h"
+#include "window/LongRun.h"
 #include "window/MenuStyle.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
@@ -51,7 +53,10 @@ void SetEnabledState(QAction* action, bool enabled)
 }  // namespace
 
 TfrmKorvelMain::TfrmKorvelMain()
-    : m_menuStyle(std::make_unique<MenuStyle>()), m_treeStyle(std::make_unique<TreeLineStyle>())
+    : m_menuStyle(std::make_unique<MenuStyle>()),
+      m_treeStyle(std::make_unique<TreeLineStyle>()),
+      m_folderOpener(OpenFolderAccess),
+      m_runProgressDelay(LongRun::UsualDelay)
 {
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);

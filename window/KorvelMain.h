@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "engine/RenameBatch.h"
 #include "platform/Shell.h"
 #include "filelist/FileList.h"
 #include "window/KorvelState.h"
@@ -9,6 +10,7 @@
 #include <QMargins>
 #include <QModelIndex>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +35,7 @@ namespace korvel {
 
 class FileListModel;
 class FileListView;
+class LongRun;
 class LastColumnFiller;
 class FolderTreeModel;
 class MenuStyle;
@@ -147,9 +150,6 @@ public:
     // Test seam: how the recording date of a file is read (off the window's thread); set
     // before the first folder is shown.
     void SetRecordingDateReader(std::function<std::optional<std::string>(const std::string& path)> read);
-    // Test seam: how long Umbenennen waits for recording dates before it shows its
-    // progress.
-    void SetDateWaitDelay(int milliseconds) { m_dateWaitDelay = milliseconds; }
 
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
@@ -161,6 +161,16 @@ public:
     using FolderReader = std::function<std::vector<FileEntry>(const std::string& folder,
                                                               const std::string& filterText, bool withFolders)>;
     void SetFolderReader(FolderReader reader) { m_folderReader = std::move(reader); }
+    // What a batch or an undo opens its folder with; tests wrap the real one to act
+    // between two renames.
+    using FolderOpener = std::function<std::unique_ptr<FolderAccess>(const std::string& folder)>;
+    void SetFolderOpener(FolderOpener opener) { m_folderOpener = std::move(opener); }
+    // How long a batch or an undo runs before its progress shows.
+    void SetRunProgressDelay(std::chrono::milliseconds delay) { m_runProgressDelay = delay; }
+    // True while a batch or an undo renames off the window's thread.
+    bool RunUnderWay() const { return m_longRun != nullptr; }
+    // True from the moment a batch takes the selected rows until its renames have ended.
+    bool ListHeld() const { return m_listHeld; }
 
     const std::vector<QIcon>& ImageListBtn() const { return m_imageListBtn; }
 
@@ -238,8 +248,13 @@ private:
 
     // Rename batch and undo.
     bool ConfirmRenameBatch();
-    void StartRenameBatch();
+    std::optional<BatchResult> CarryOutSelectedRows();
+    UndoJournal StartRenameBatch();
     void EndRenameBatchUnchanged(const std::string& message);
+    void FinishBatch(BatchResult result);
+    void FinishUndo(UndoResult result);
+    // A close asked for during a run is carried out when the run has ended.
+    void CloseIfAskedDuringRun();
     void RefuseRenameInput(const std::string& message);
     // Sets right what a batch or an undo cut short by a crash has left behind; runs
     // before the window first reads a folder.
@@ -259,12 +274,16 @@ private:
     bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_datesAskPending = false; // a change of the selection waits for its dates to be asked for
     bool m_waitingForDates = false; // Umbenennen waits for the recording dates
-    int m_dateWaitDelay = 330;
     std::unique_ptr<RecordingDateFeed> m_recordingDates;
     bool m_started = false;
     bool m_treeRowsRemoving = false;
     std::uint64_t m_fillGeneration = 0;  // counts the fills begun
     int m_fillsWaiting = 0;              // fills waiting for their worker
+    FolderOpener m_folderOpener;
+    std::chrono::milliseconds m_runProgressDelay;
+    LongRun* m_longRun = nullptr;     // the batch or undo under way
+    bool m_closeWhenRunEnds = false;  // the user closed the window during it
+    bool m_listHeld = false;          // a batch works on the list's rows: no fill, no sort
 
     // Actions.
     QAction* actUmbenennen = nullptr;

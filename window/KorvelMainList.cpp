@@ -122,6 +122,11 @@ int TfrmKorvelMain::RowCount() const
 // is the newer one: its list is shown, and the fill it interrupted shows nothing.
 void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
 {
+    // While a batch or an undo renames, the folder holds temporary names, and a batch
+    // renames the rows of the list as they stand; the run refills the list itself when
+    // it has ended.
+    if (RunUnderWay() || ListHeld())
+        return;
     BusyCursor busy;
     const std::uint64_t fill = ++m_fillGeneration;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
@@ -231,6 +236,8 @@ void TfrmKorvelMain::SortList(int column, bool ascending)
 
 void TfrmKorvelMain::XFilesColumnClick(int column)
 {
+    if (ListHeld())
+        return;  // a batch works on the rows in this order
     if (column == m_state.sortColumn) {
         m_state.sortAscending = !m_state.sortAscending;
     } else {
@@ -401,8 +408,8 @@ void TfrmKorvelMain::OnTreeCurrentChanged()
     // The tree model drops a node whose folder a late directory listing no longer
     // holds, and the selection then moves to a neighbour by itself. That is not a
     // choice of the user's: the tree goes back to the folder shown once the model is
-    // done, and the folder shown stays.
-    if (m_treeRowsRemoving) {
+    // done, and the folder shown stays. Nor does the folder change while a batch runs.
+    if (m_treeRowsRemoving || RunUnderWay()) {
         QMetaObject::invokeMethod(this, &TfrmKorvelMain::MarkCurrentFolderInTree, Qt::QueuedConnection);
         return;
     }

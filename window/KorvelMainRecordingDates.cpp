@@ -6,13 +6,13 @@
 
 #include "window/FileListModel.h"
 #include "window/PreviewView.h"
+#include "window/LongRun.h"
 #include "window/RecordingDateFeed.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <utility>
@@ -26,6 +26,8 @@ QString Count(std::size_t number)
 {
     return QString::number(static_cast<qulonglong>(number));
 }
+
+constexpr int CancelPollInterval = 50;  // ms
 
 struct DateCounts {
     std::size_t selected = 0;
@@ -127,7 +129,9 @@ void TfrmKorvelMain::ShowDateSourceInfo()
 
 // Every selected name is asked for again, also those with a known date: a file replaced
 // since its date was read is read anew (the unchanged ones come from the cache at the
-// cost of a stat each), and the preview shows the names before the question.
+// cost of a stat each), and the preview shows the names before the question. The wait
+// is the batch's: the window takes no input but the progress window's "Abbrechen", and
+// a close waits for its end.
 bool TfrmKorvelMain::WaitForRecordingDatesOfSelection()
 {
     if (!RecordingDatesChosen())
@@ -141,59 +145,41 @@ bool TfrmKorvelMain::WaitForRecordingDatesOfSelection()
     }
     const std::size_t total = names.size();
     m_recordingDates->Ask(names);
-    const QScopedValueRollback<bool> waiting(m_waitingForDates, true);
+    if (m_recordingDates->PendingCount() == 0)
+        return true;
 
-    QEventLoop loop;
     bool cancelled = false;
-    auto progressText = [&] {
-        return QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2")
-            .arg(Count(total - m_recordingDates->PendingCount()), Count(total));
-    };
-    QProgressDialog* progress = nullptr;
-    const QMetaObject::Connection arrived = connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, &loop, [&] {
-        if (progress != nullptr) {
-            progress->setValue(static_cast<int>(total - m_recordingDates->PendingCount()));
-            progress->setLabelText(progressText());
-        }
-        if (m_recordingDates->PendingCount() == 0)
-            loop.quit();
-    });
-    const QMetaObject::Connection quitting = connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
-        cancelled = true;
-        loop.quit();
-    });
-    if (m_recordingDates->PendingCount() > 0) {
-        // A short wait goes by without a window of its own; the user's input is held
-        // back meanwhile, so nothing acts on the list before the batch has its dates.
-        QTimer::singleShot(m_dateWaitDelay, &loop, &QEventLoop::quit);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    if (m_recordingDates->PendingCount() > 0 && !cancelled) {
-        QProgressDialog dialog(progressText(), QStringLiteral("Abbrechen"), 0, static_cast<int>(total), this);
-        dialog.setObjectName(QStringLiteral("frmAufnahmedatenLesen"));
-        dialog.setWindowTitle(QStringLiteral("Umbenennen"));
-        dialog.setWindowModality(Qt::WindowModal);
-        dialog.setAutoClose(false);
-        dialog.setAutoReset(false);
-        dialog.setMinimumDuration(0);
-        dialog.setValue(static_cast<int>(total - m_recordingDates->PendingCount()));
-        progress = &dialog;
-        const auto cancel = [&] {
+    {
+        const QScopedValueRollback<bool> waiting(m_waitingForDates, true);
+        LongRun run(this, RunKind::Batch, total, m_runProgressDelay, m_longRun);
+        const auto publish = [&] {
+            run.Control().Publish({RunProgress::Stage::ReadingDates, total - m_recordingDates->PendingCount(), total});
+        };
+        publish();
+        QEventLoop loop;
+        connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, &loop, [&] {
+            publish();
+            if (m_recordingDates->PendingCount() == 0)
+                loop.quit();
+        });
+        QTimer cancelAsked;
+        connect(&cancelAsked, &QTimer::timeout, &loop, [&] {
+            if (run.Control().CancelRequested()) {
+                cancelled = true;
+                loop.quit();
+            }
+        });
+        cancelAsked.start(CancelPollInterval);
+        connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
             cancelled = true;
             loop.quit();
-        };
-        // Its button, its close box and Esc.
-        connect(&dialog, &QProgressDialog::canceled, &loop, cancel);
-        connect(&dialog, &QDialog::rejected, &loop, cancel);
-        dialog.show();
+        });
         loop.exec();
-        progress = nullptr;
     }
-    disconnect(arrived);
-    disconnect(quitting);
-    if (cancelled) {
+    if (cancelled || m_closeWhenRunEnds) {
         m_recordingDates->Stop();
         ShowDateSourceInfo();
+        CloseIfAskedDuringRun();
         return false;
     }
     return true;

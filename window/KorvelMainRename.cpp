@@ -1,19 +1,24 @@
 #include "window/KorvelMain.h"
 
 #include "engine/RenameBatch.h"
+#include "engine/RenameRun.h"
+#include "engine/RunControl.h"
 #include "platform/CaseFolding.h"
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
 #include "platform/RunJournalFiles.h"
 #include "window/FolderTreeModel.h"
+#include "window/LongRun.h"
 #include "window/MessageText.h"
 #include "window/PreviewView.h"
+#include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QTreeView>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,31 +65,30 @@ private:
     bool m_expanded;
 };
 
-// The selected rows as the user confirmed them. The question runs its own event loop,
-// so the batch works on copies of the names: nothing that runs meanwhile can take the
-// list's rows away from under it, and the batch renames what the user saw.
-class ConfirmedRows {
+// The list stays as it is, with its rows and their order, for as long as the object
+// lives: a batch works on the names of the rows the user selected, in place.
+class ListHold {
 public:
-    explicit ConfirmedRows(const std::vector<NameAndDate>& selected)
-    {
-        m_names.reserve(selected.size());
-        m_dates.reserve(selected.size());
-        for (const NameAndDate& row : selected) {
-            m_names.emplace_back(row.name);
-            m_dates.emplace_back(row.dateText);
-        }
-        // The views are taken once every string stands where it stays.
-        m_rows.reserve(selected.size());
-        for (std::size_t i = 0; i < m_names.size(); ++i)
-            m_rows.push_back({m_names[i], m_dates[i]});
-    }
-
-    const std::vector<NameAndDate>& Rows() const { return m_rows; }
+    explicit ListHold(bool& held) : m_held(held) { m_held = true; }
+    ~ListHold() { m_held = false; }
+    ListHold(const ListHold&) = delete;
+    ListHold& operator=(const ListHold&) = delete;
 
 private:
-    std::vector<std::string> m_names;
-    std::vector<std::string> m_dates;
-    std::vector<NameAndDate> m_rows;
+    bool& m_held;
+};
+
+// A journal of a million names takes a while to free; the workers free them, not the
+// window's thread.
+void Free(UndoJournal& journal)
+{
+    const UndoJournal gone = std::move(journal);
+    journal.Clear();
+}
+
+struct PreparedBatch {
+    BatchCheck check;
+    int journalError = 0;
 };
 
 DayClock LocalClock()
@@ -101,58 +105,112 @@ bool SameFolder(const FileIdentity& a, const FileIdentity& b)
 
 void TfrmKorvelMain::actUmbenennenExecute()
 {
+    std::optional<BatchResult> result;
+    {
+        // The question runs an event loop of its own, and the renames run while the
+        // window answers: nothing may refill or sort the list meanwhile, so the batch
+        // renames the rows the user saw, without a copy of their names.
+        const ListHold held(m_listHeld);
+        result = CarryOutSelectedRows();
+    }
+    if (result)
+        FinishBatch(std::move(*result));
+}
+
+// Everything up to the end of the renames; nothing when the batch ended before any file
+// moved.
+std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
+{
     if (!BatchMayStart(editMaske->text().toStdString(), static_cast<std::size_t>(m_selectedCount))) {
         RefuseRenameInput(std::string(PlaceholderMissingMessage));
-        return;
+        return std::nullopt;
     }
     // The batch takes the dates the preview shows; a cancelled wait renames nothing.
     if (!WaitForRecordingDatesOfSelection() || m_selectedCount == 0)
-        return;
-    const ConfirmedRows selected(SelectedRows());
+        return std::nullopt;
+    // The batch works on views of the rows' dates: from here on, dates that arrive wait
+    // until it is done.
+    const RecordingDateFeed::Held datesHeld(*m_recordingDates);
+    const std::vector<NameAndDate> selected = SelectedRows();
     // The folder is taken with the rows: one handle for the test and both steps, so all
     // of them concern the folder whose files the user confirms, whatever its path holds
     // by then.
-    FolderAccessLinux folder(m_state.currentFolder);
+    const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
     if (!ConfirmRenameBatch())
-        return;
-    StartRenameBatch();
+        return std::nullopt;
+    UndoJournal previous = StartRenameBatch();
 
     // The question lets anything happen to the folder meanwhile. Renaming in a folder
     // that is no longer at the path shown would rename files the list does not show.
-    if (!SameFolder(folder.Identity(), IdentityOfPath(m_state.currentFolder))) {
+    if (!SameFolder(folder->Identity(), IdentityOfPath(m_state.currentFolder))) {
         EndRenameBatchUnchanged(FolderChangedMessage(m_state.currentFolder));
-        return;
+        return std::nullopt;
     }
-    BatchCheck check = CheckBatch(CurrentRenameSettings(), selected.Rows(), folder, FoldCaseFull, LocalClock());
-    if (!check.Passed()) {
-        EndRenameBatchUnchanged(check.message);
-        return;
-    }
+    auto run = std::make_unique<LongRun>(this, RunKind::Batch, selected.size(), m_runProgressDelay, m_longRun);
+    const RenameSettings settings = CurrentRenameSettings();
+    const DayClock clock = LocalClock();
+    const std::string folderPath = m_state.currentFolder;
     JournalFileLinux journalFile;
-    if (const int error = journalFile.Write({RunKind::Batch, m_state.currentFolder, check.journal}); error != 0) {
-        EndRenameBatchUnchanged(JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(error), false));
-        return;
+    PreparedBatch prepared = run->Run([&](RunControl& control) {
+        Free(previous);
+        PreparedBatch batch;
+        batch.check = CheckBatch(settings, selected, *folder, FoldCaseFull, clock,
+                                 [&] { return control.CancelRequested(); });
+        if (batch.check.Passed())
+            batch.journalError = journalFile.Write({RunKind::Batch, folderPath, batch.check.journal});
+        return batch;
+    });
+    if (!prepared.check.Passed() || prepared.journalError != 0) {
+        run.reset();
+        if (prepared.check.failedTest == NameTest::Stopped)
+            m_state.renameInProgress = false;  // cancelled before anything moved: as if never asked
+        else if (!prepared.check.Passed())
+            EndRenameBatchUnchanged(prepared.check.message);
+        else
+            EndRenameBatchUnchanged(
+                JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(prepared.journalError), false));
+        CloseIfAskedDuringRun();
+        return std::nullopt;
     }
 
     BatchResult result;
     {
         const FolderNodeCollapsed collapsed(XTree);
-        result = CarryOutBatch(check.journal, folder);
+        result = run->Run([&](RunControl& control) {
+            RenameRun renames(prepared.check.journal, RunDirection::ToNewNames, *folder);
+            DriveRun(renames, control);
+            return BatchResultOf(std::move(prepared.check.journal), renames);
+        });
     }
+    run.reset();
     // Renames that may not have reached the disk keep their journal for the next start.
     if (result.syncError == 0)
         journalFile.Remove();
-    // The undo covers only the files that really moved; a batch in which none did
-    // leaves nothing to undo.
+    return result;
+}
+
+// A cancelled batch that gave every file its old name back has left the folder as it
+// was: the list, its selection and the preview stay, and there is nothing to undo.
+void TfrmKorvelMain::FinishBatch(BatchResult result)
+{
+    const bool folderAsBefore = result.cancelled && result.unmoved.empty();
+    // The undo covers only the files under their new names; a batch in which none
+    // arrived leaves nothing to undo.
     if (!result.journal.oldNames.empty()) {
         m_state.undoJournal = std::move(result.journal);
         actZuruecknehmen->setEnabled(true);
     }
-    FillListWithFilter();
+    if (!folderAsBefore && !m_closeWhenRunEnds)
+        FillListWithFilter();
     m_state.renameInProgress = false;
-    memVorschau->Clear();
-    ReportUnmovedFiles(BatchReportMessage(result.unmoved, SystemErrorText));
+    if (!folderAsBefore)
+        memVorschau->Clear();
+    const bool undoPossible = !m_state.undoJournal.oldNames.empty();
+    ReportUnmovedFiles(result.cancelled
+                           ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible)
+                           : BatchReportMessage(result.unmoved, SystemErrorText));
     ReportNamesHiddenByDot(m_state.undoJournal.newNames);
+    CloseIfAskedDuringRun();
 }
 
 void TfrmKorvelMain::actZuruecknehmenExecute()
@@ -163,27 +221,74 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
         return;
     // An undo that is refused before anything moves stays possible: the user may put
     // the folder back, or free the disk for the journal.
-    FolderAccessLinux folder(m_state.currentFolder);
-    if (!SameFolder(folder.Identity(), m_state.undoJournal.folder)) {
+    const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
+    if (!SameFolder(folder->Identity(), m_state.undoJournal.folder)) {
         ReportUnmovedFiles(FolderChangedMessage(m_state.currentFolder));
         return;
     }
+    actZuruecknehmen->setEnabled(false);
+    // The window answers during the undo; the rules keep the rename commands off.
+    m_state.renameInProgress = true;
+    auto run = std::make_unique<LongRun>(this, RunKind::Undo, m_state.undoJournal.Size(), m_runProgressDelay,
+                                         m_longRun);
+    const std::string folderPath = m_state.currentFolder;
     JournalFileLinux journalFile;
-    if (const int error = journalFile.Write({RunKind::Undo, m_state.currentFolder, m_state.undoJournal}); error != 0) {
-        ReportUnmovedFiles(JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(error), true));
+    const int journalError = run->Run(
+        [&](RunControl&) { return journalFile.Write({RunKind::Undo, folderPath, m_state.undoJournal}); });
+    if (journalError != 0) {
+        run.reset();
+        m_state.renameInProgress = false;
+        actZuruecknehmen->setEnabled(true);
+        ReportUnmovedFiles(JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(journalError), true));
+        CloseIfAskedDuringRun();
         return;
     }
-    actZuruecknehmen->setEnabled(false);
     UndoResult result;
     {
         const FolderNodeCollapsed collapsed(XTree);
-        result = UndoBatch(m_state.undoJournal, folder);
+        // Only this thread touches the kept journal while the undo runs.
+        result = run->Run([&](RunControl& control) {
+            UndoResult undo;
+            {
+                RenameRun renames = UndoRun(m_state.undoJournal, *folder);
+                DriveRun(renames, control);
+                undo = UndoResultOf(m_state.undoJournal, renames);
+            }
+            if (undo.cancelled)
+                std::swap(m_state.undoJournal, undo.remaining);
+            Free(undo.remaining);
+            return undo;
+        });
     }
+    run.reset();
     if (result.syncError == 0)
         journalFile.Remove();
-    FillListWithFilter();
-    memVorschau->Clear();
-    ReportUnmovedFiles(UndoReportMessage(result.unmoved, SystemErrorText));
+    FinishUndo(std::move(result));
+}
+
+// A cancelled undo gives the files their new names back: the batch can still be undone,
+// for every file that is back under its new name.
+void TfrmKorvelMain::FinishUndo(UndoResult result)
+{
+    const bool folderAsBefore = result.cancelled && result.unmoved.empty();
+    if (result.cancelled)
+        actZuruecknehmen->setEnabled(!m_state.undoJournal.oldNames.empty());
+    if (!folderAsBefore && !m_closeWhenRunEnds)
+        FillListWithFilter();
+    m_state.renameInProgress = false;
+    if (!folderAsBefore)
+        memVorschau->Clear();
+    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
+                                        : UndoReportMessage(result.unmoved, SystemErrorText));
+    CloseIfAskedDuringRun();
+}
+
+void TfrmKorvelMain::CloseIfAskedDuringRun()
+{
+    if (!m_closeWhenRunEnds)
+        return;
+    m_closeWhenRunEnds = false;
+    close();
 }
 
 bool TfrmKorvelMain::ConfirmRenameBatch()
@@ -199,12 +304,16 @@ bool TfrmKorvelMain::ConfirmRenameBatch()
     return TaskDialog::Show(this, setup) == TaskButtonYes;
 }
 
-void TfrmKorvelMain::StartRenameBatch()
+// Returns the journal of the batch before, which can no longer be undone, for the
+// caller to free off the window's thread.
+UndoJournal TfrmKorvelMain::StartRenameBatch()
 {
     actUmbenennen->setEnabled(false);
     m_state.renameInProgress = true;
     actZuruecknehmen->setEnabled(false);
+    UndoJournal previous = std::move(m_state.undoJournal);
     m_state.undoJournal.Clear();
+    return previous;
 }
 
 // Nothing has been touched: the tree node is as it was, and the list, its selection and

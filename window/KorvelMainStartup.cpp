@@ -8,6 +8,7 @@
 #include "window/FileListView.h"
 #include "window/KorvelInfo.h"
 #include "window/ListColumns.h"
+#include "window/LongRun.h"
 #include "window/TreeNodeFollower.h"
 
 #include <QAction>
@@ -241,6 +242,10 @@ void TfrmKorvelMain::OnFocusWindowChanged(QWindow* focused)
 
 void TfrmKorvelMain::FormActivate()
 {
+    // No refill and no tree node opened in the middle of a batch: both would show
+    // temporary names.
+    if (RunUnderWay())
+        return;
     FillListWithFilter();
     XTree->expand(XTree->currentIndex());
     if (!m_state.commandLineNames.empty()) {
@@ -295,6 +300,14 @@ void TfrmKorvelMain::actProgramminfoExecute()
 
 void TfrmKorvelMain::closeEvent(QCloseEvent* event)
 {
+    // Closed while a batch or an undo renames: the window waits for it to end, so that
+    // every file has its name, and closes then. The progress says so at once.
+    if (RunUnderWay()) {
+        m_closeWhenRunEnds = true;
+        m_longRun->CloseAfterwards();
+        event->ignore();
+        return;
+    }
     FormClose();
     QWidget::closeEvent(event);
 }

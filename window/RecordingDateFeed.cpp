@@ -27,8 +27,21 @@ void RecordingDateFeed::Deliver(RecordingDateResult result)
     QMetaObject::invokeMethod(this, &RecordingDateFeed::TakeArrived, Qt::QueuedConnection);
 }
 
+RecordingDateFeed::Held::Held(RecordingDateFeed& feed) : m_feed(feed)
+{
+    ++m_feed.m_holds;
+}
+
+RecordingDateFeed::Held::~Held()
+{
+    if (--m_feed.m_holds == 0)
+        QMetaObject::invokeMethod(&m_feed, &RecordingDateFeed::TakeArrived, Qt::QueuedConnection);
+}
+
 void RecordingDateFeed::TakeArrived()
 {
+    if (m_holds > 0)
+        return;  // taken over when the hold ends; no more take-overs are posted meanwhile
     std::vector<RecordingDateResult> arrived;
     {
         const std::lock_guard lock(m_inboxLock);
@@ -50,6 +63,8 @@ void RecordingDateFeed::TakeArrived()
 
 void RecordingDateFeed::NewList(const std::string& folder)
 {
+    // The window never reads the list again while a batch holds the dates.
+    Q_ASSERT(m_holds == 0);
     m_visit = folder == m_folder ? m_reader->ListReadAgain() : m_reader->SetFolder(folder);
     m_folder = folder;
     m_dates.clear();

@@ -47,6 +47,19 @@ public:
     // What is known of name: a date stays in place while it is read again.
     Lookup Find(std::string_view name) const;
 
+    // While an object of this lives, the dates known stay exactly as they are (a batch
+    // works on views of them); what arrives meanwhile is taken over afterwards.
+    class Held {
+    public:
+        explicit Held(RecordingDateFeed& feed);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+
+    private:
+        RecordingDateFeed& m_feed;
+    };
+
     // Names of the last Ask that have not arrived yet.
     std::size_t PendingCount() const { return m_pending.size(); }
     bool IsPending(std::string_view name) const { return m_pending.find(name) != m_pending.end(); }
@@ -63,6 +76,7 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
 
+    int m_holds = 0;
     std::mutex m_inboxLock;
     std::vector<RecordingDateResult> m_inbox;
     bool m_takeOverPosted = false;

@@ -20,8 +20,12 @@ namespace korvel {
 //
 // The work must not touch widgets, and must share nothing with the window's thread that
 // the window's thread may use while it waits.
+//
+// A caller that must let some input through (the "Abbrechen" of a progress window)
+// passes QEventLoop::AllEvents and keeps the rest of the input away itself.
 template <typename Work>
-std::invoke_result_t<Work> WorkOffWindowThread(Work work)
+std::invoke_result_t<Work> WorkOffWindowThread(Work work,
+                                               QEventLoop::ProcessEventsFlags flags = QEventLoop::ExcludeUserInputEvents)
 {
     using Result = std::invoke_result_t<Work>;
     std::optional<Result> result;
@@ -38,7 +42,7 @@ std::invoke_result_t<Work> WorkOffWindowThread(Work work)
     });
     // The loop also ends early when the application is told to quit; the work is then
     // waited for here.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec(flags);
     worker.join();
     if (failure)
         std::rethrow_exception(failure);

@@ -19,14 +19,15 @@
 #include "platform/CaseFolding.h"
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
-#include "platform/RunJournalFiles.h"
 #include "window/KorvelMain.h"
 #include "window/KorvelState.h"
 #include "window/PreviewView.h"
+#include "window/TaskDialog.h"
 #include "window/WindowBenchSupport.h"
 
 #include "window/FolderTreeModel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
@@ -565,55 +566,15 @@ const korvel::DayClock& ProgramClock()
     return clock;
 }
 
-// The batch as the rename command runs it, from the selected rows to the refilled list:
-// the check, the journal written and synced, the two steps with their syncs, the journal
-// removed.
-struct KorvelBatch {
-    korvel::UndoJournal journal;  // for the undo
-    double milliseconds = 0;
-};
-
-void WriteJournalOrThrow(korvel::JournalFileLinux& file, const korvel::RunJournalView& journal)
+// The names of the batch that the window makes of the folder's rows, for the floor.
+korvel::UndoJournal BatchNames(const std::string& folder, const std::vector<FileEntry>& listed)
 {
-    if (const int error = file.Write(journal); error != 0)
-        throw std::runtime_error("cannot write the journal: " + std::string(std::strerror(error)));
-}
-
-KorvelBatch RunKorvelBatch(const std::string& folder, const std::vector<FileEntry>& listed)
-{
-    const std::vector<NameAndDate> selected = NamesAndDates(listed);
-    const auto start = Clock::now();
     korvel::FolderAccessLinux access(folder);
     korvel::BatchCheck check =
-        korvel::CheckBatch(BatchSettings(), selected, access, korvel::FoldCaseFull, ProgramClock());
+        korvel::CheckBatch(BatchSettings(), NamesAndDates(listed), access, korvel::FoldCaseFull, ProgramClock());
     if (!check.Passed())
         throw std::runtime_error("the batch check failed: " + check.message);
-    korvel::JournalFileLinux journalFile;
-    WriteJournalOrThrow(journalFile, {korvel::RunKind::Batch, folder, check.journal});
-    korvel::BatchResult result = korvel::CarryOutBatch(check.journal, access);
-    if (result.syncError != 0 || journalFile.Remove() != 0)
-        throw std::runtime_error("the batch could not sync or remove its journal");
-    const std::vector<FileEntry> refilled = ReadRows(folder);
-    KorvelBatch batch{std::move(result.journal), MillisecondsSince(start)};
-    if (!result.unmoved.empty() || refilled.size() != listed.size())
-        throw std::runtime_error("the batch left files unmoved");
-    return batch;
-}
-
-double RunKorvelUndo(const std::string& folder, const korvel::UndoJournal& journal, std::size_t count)
-{
-    const auto start = Clock::now();
-    korvel::FolderAccessLinux access(folder);
-    korvel::JournalFileLinux journalFile;
-    WriteJournalOrThrow(journalFile, {korvel::RunKind::Undo, folder, journal});
-    const korvel::UndoResult result = korvel::UndoBatch(journal, access);
-    if (result.syncError != 0 || journalFile.Remove() != 0)
-        throw std::runtime_error("the undo could not sync or remove its journal");
-    const std::vector<FileEntry> refilled = ReadRows(folder);
-    const double milliseconds = MillisecondsSince(start);
-    if (!result.unmoved.empty() || refilled.size() != count)
-        throw std::runtime_error("the undo left files unmoved");
-    return milliseconds;
+    return std::move(check.journal);
 }
 
 // ---- The real window, offscreen ---------------------------------------------------------
@@ -745,6 +706,78 @@ double LongestBlockDuring(const std::function<void()>& action)
     LetTheWindowSettle(300);
     return longest;
 }
+
+// The window on the folder with the batch's inputs typed in, the question answered
+// Yes. A batch and an undo are the window's own commands, as the user gives them:
+// checks, journal, the renames off the window's thread with the progress window, the
+// refilled list. Each is timed from the command until it returns with the new list, and
+// the window's longest block is taken until the list has been drawn.
+class BatchWindow {
+public:
+    struct Timed {
+        double milliseconds = 0;
+        double longestBlock = 0;
+    };
+
+    BatchWindow(const std::string& folder, std::size_t count)
+        : m_window(std::make_unique<korvel::TfrmKorvelMain>()), m_count(count)
+    {
+        korvel::TaskDialog::SetResponder([this](const korvel::TaskDialogSetup& setup) {
+            if (setup.heading == QStringLiteral("Umbenennen"))
+                return korvel::TaskButtonYes;
+            m_message = setup.text.toStdString();
+            return korvel::TaskButtonOk;
+        });
+        m_window->show();
+        LetTheWindowSettle(100);
+        if (!m_window->SetTreePath(folder))
+            throw std::runtime_error("the window cannot show " + folder);
+        const korvel::RenameSettings settings = BatchSettings();
+        Field("editMaske")->setText(QString::fromStdString(settings.mask));
+        Field("editSuche")->setText(QString::fromStdString(settings.searchText));
+        Field("editErsetze")->setText(QString::fromStdString(settings.replaceText));
+        LetTheWindowSettle(50);
+    }
+
+    ~BatchWindow() { korvel::TaskDialog::SetResponder({}); }
+    BatchWindow(const BatchWindow&) = delete;
+    BatchWindow& operator=(const BatchWindow&) = delete;
+
+    Timed Batch()
+    {
+        m_window->actAlleAuswaehlenExecute();
+        LetTheWindowSettle(50);
+        const Timed timed = Run([&] { m_window->actUmbenennenExecute(); });
+        if (!m_window->findChild<QAction*>(QStringLiteral("actZuruecknehmen"))->isEnabled())
+            throw std::runtime_error("the batch left nothing to undo");
+        return timed;
+    }
+
+    Timed Undo() { return Run([&] { m_window->actZuruecknehmenExecute(); }); }
+
+private:
+    QLineEdit* Field(const char* name) const { return m_window->findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+    Timed Run(const std::function<void()>& command)
+    {
+        Timed timed;
+        m_message.clear();
+        timed.longestBlock = LongestBlockDuring([&] {
+            const auto start = Clock::now();
+            command();
+            timed.milliseconds = MillisecondsSince(start);
+        });
+        if (!m_message.empty())
+            throw std::runtime_error("the window reported: " + m_message);
+        if (m_window->RowCount() != static_cast<int>(m_count))
+            throw std::runtime_error("the list holds " + std::to_string(m_window->RowCount()) + " rows afterwards");
+        return timed;
+    }
+
+    std::unique_ptr<korvel::TfrmKorvelMain> m_window;
+    std::size_t m_count;
+    std::string m_message;
+};
 
 // The window on an empty folder, with the big folder's node read in the tree once, as
 // after the user has opened it: every fill of the big folder then reads the node again
@@ -1087,31 +1120,33 @@ private:
         m_rows.push_back(row);
     }
 
-    // Each round renames the folder's files and names them back, once by Korvel and once
-    // by the floor (with the names of a batch made beforehand), so every round starts from
-    // the same folder; the two take turns going first.
+    // Each round renames the folder's files and names them back, once by Korvel's window
+    // and once by the floor (with the names of the same batch), so every round starts
+    // from the same folder; the two take turns going first.
     void MeasureBatch(std::size_t index)
     {
         const std::size_t count = Sizes[index];
         const std::string& folder = m_folders[index];
-        Progress("rename batch and undo, " + Grouped(count) + " files");
-        const std::vector<FileEntry> listed = ReadRows(folder);
-        const korvel::UndoJournal floorNames = RunKorvelBatch(folder, listed).journal;
-        RunKorvelUndo(folder, floorNames, count);
-        std::vector<double> batchTimes[2];
-        std::vector<double> undoTimes[2];
+        Progress("rename batch and undo in the window, " + Grouped(count) + " files");
+        const korvel::UndoJournal floorNames = BatchNames(folder, ReadRows(folder));
+        BatchWindow window(folder, count);
+        std::vector<double> times[4];   // Korvel's batch and undo, the floor's batch and undo
+        std::vector<double> blocks[2];  // the window's longest block in the batch and in the undo
         const Repetitions repetitions = RepetitionsFor(count, true);
         for (int round = 0; round < repetitions.warmUps + repetitions.runs; ++round) {
-            const bool counted = round >= repetitions.warmUps;
-            double times[4] = {};
+            double round_times[4] = {};
+            double round_blocks[2] = {};
             const auto runKorvel = [&] {
-                const KorvelBatch batch = RunKorvelBatch(folder, listed);
-                times[0] = batch.milliseconds;
-                times[1] = RunKorvelUndo(folder, batch.journal, count);
+                const BatchWindow::Timed batch = window.Batch();
+                const BatchWindow::Timed undo = window.Undo();
+                round_times[0] = batch.milliseconds;
+                round_times[1] = undo.milliseconds;
+                round_blocks[0] = batch.longestBlock;
+                round_blocks[1] = undo.longestBlock;
             };
             const auto runFloor = [&] {
-                times[2] = FloorBatch(folder, floorNames);
-                times[3] = FloorUndo(folder, floorNames);
+                round_times[2] = FloorBatch(folder, floorNames);
+                round_times[3] = FloorUndo(folder, floorNames);
             };
             if (round % 2 == 0) {
                 runKorvel();
@@ -1120,24 +1155,30 @@ private:
                 runFloor();
                 runKorvel();
             }
-            if (counted) {
-                batchTimes[0].push_back(times[0]);
-                undoTimes[0].push_back(times[1]);
-                batchTimes[1].push_back(times[2]);
-                undoTimes[1].push_back(times[3]);
+            if (round >= repetitions.warmUps) {
+                for (int i = 0; i < 4; ++i)
+                    times[i].push_back(round_times[i]);
+                for (int i = 0; i < 2; ++i)
+                    blocks[i].push_back(round_blocks[i]);
             }
             StopIfInterrupted();
         }
-        TableRow batchRow = MakeRow("rename batch", count, Median(batchTimes[0]), Median(batchTimes[1]));
-        TableRow undoRow = MakeRow("undo", count, Median(undoTimes[0]), Median(undoTimes[1]));
-        // The batch, journal and syncs included, within 1.3 times the floor at 100,000
-        // files and 1.2 times at 10,000; the undo within 1.3 times.
+        TableRow batchRow = MakeRow("rename batch", count, Median(times[0]), Median(times[2]));
+        TableRow undoRow = MakeRow("undo", count, Median(times[1]), Median(times[3]));
+        TableRow batchBlock = MakeRow("rename batch: longest block", count, Median(blocks[0]), std::nullopt);
+        TableRow undoBlock = MakeRow("undo: longest block", count, Median(blocks[1]), std::nullopt);
+        // The batch, journal, syncs and progress included, within 1.3 times the floor at
+        // 100,000 files and 1.2 times at 10,000; the undo within 1.3 times. The window
+        // stands still for at most 100 ms while either runs.
         if (count >= 10000) {
             SetRatioTarget(batchRow, count >= 100000 ? 1.3 : 1.2);
             SetRatioTarget(undoRow, 1.3);
         }
-        m_rows.push_back(batchRow);
-        m_rows.push_back(undoRow);
+        if (count == 100000) {
+            SetTimeTarget(batchBlock, 100, false);
+            SetTimeTarget(undoBlock, 100, false);
+        }
+        m_rows.insert(m_rows.end(), {batchRow, undoRow, batchBlock, undoBlock});
     }
 
     // The window on the folder with every row selected and the preview shown.

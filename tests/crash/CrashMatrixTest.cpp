@@ -111,7 +111,18 @@ struct CrashCase {
     // Killed after its last rename, before the journal was removed: the run had ended,
     // and the next start removes the journal without asking.
     bool ended = false;
+    // "Abbrechen" after this many renames (as a share of one step); the kill comes on
+    // the way back.
+    double cancelAt = -1;
 };
+
+// A run cancelled after `cancelAfter` renames and carried on back to where it began.
+void RunCancelled(RenameRun run, long cancelAfter)
+{
+    run.Advance(static_cast<std::size_t>(cancelAfter));
+    run.Cancel();
+    run.RunToEnd();
+}
 
 class CrashMatrix : public ::testing::Test {
 protected:
@@ -167,9 +178,13 @@ protected:
             _exit(3);
         if (c.where == Killed::AfterJournal)
             KilledAfter::AwaitKill(pipe);
+        const long cancelAfter = static_cast<long>(c.cancelAt * static_cast<double>(m_oldNames.size()));
         if (c.where == Killed::InBatch) {
             KilledAfter killing(access, killAfter, pipe);
-            CarryOutBatch(check.journal, killing);
+            if (c.cancelAt >= 0)
+                RunCancelled(RenameRun(check.journal, RunDirection::ToNewNames, killing), cancelAfter);
+            else
+                CarryOutBatch(check.journal, killing);
             _exit(4);
         }
         const BatchResult batch = CarryOutBatch(check.journal, access);
@@ -179,7 +194,10 @@ protected:
         if (undoJournal.Write({RunKind::Undo, folder, batch.journal}) != 0)
             _exit(6);
         KilledAfter killing(access, killAfter, pipe);
-        UndoBatch(batch.journal, killing);
+        if (c.cancelAt >= 0)
+            RunCancelled(UndoRun(batch.journal, killing), cancelAfter);
+        else
+            UndoBatch(batch.journal, killing);
         _exit(7);
     }
 
@@ -223,6 +241,10 @@ TEST_F(CrashMatrix, EveryFileEndsUnderItsOldOrItsNewNameWhateverTheAnswer)
         {"at the last rename of step two", Killed::InBatch, 2.0, true},
         {"in the undo's step one", Killed::InUndo, 0.3},
         {"in the undo's step two", Killed::InUndo, 1.7},
+        {"on the way back of a batch cancelled in step one", Killed::InBatch, 0.75, false, 0.5},
+        {"on the way back of a batch cancelled in step two", Killed::InBatch, 2.0, false, 1.5},
+        {"at the last rename of the way back", Killed::InBatch, 1.0, false, 0.5},
+        {"on the way back of a cancelled undo", Killed::InUndo, 1.8, false, 1.3},
     };
     int run = 0;
     for (const CrashCase& c : cases) {

@@ -221,6 +221,42 @@ struct DayNumberCase {
     std::string_view expected;
 };
 
+// A long check asked to stop ends between rows, tests no more names and says nothing.
+TEST(CheckBatch, StopsBetweenRowsWhenAsked)
+{
+    struct Case {
+        const char* name;
+        int askedBeforeStop;  // how often `stop` answers no before it answers yes
+        std::size_t rowsTested;
+    };
+    const Case cases[] = {
+        {"at once", 0, 0},
+        {"after the first thousand rows", 1, 1024},
+        {"before the identities are taken", 3, 3000},
+    };
+    std::vector<std::string> names;
+    for (int i = 0; i < 3000; ++i)
+        names.push_back("f" + std::to_string(i));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeFolder folder;
+        for (const std::string& name : names)
+            folder.Add(name);
+        int asked = 0;
+        const BatchCheck check = CheckBatch({.mask = "n[#]"}, Rows(names), folder, FoldAscii, FixedClock,
+                                            [&] { return asked++ == c.askedBeforeStop; });
+        EXPECT_EQ(check.failedTest, NameTest::Stopped);
+        EXPECT_FALSE(check.Passed());
+        EXPECT_EQ(check.message, "");
+        EXPECT_EQ(check.journal.newNames.size(), c.rowsTested);
+        EXPECT_TRUE(check.journal.identities.empty());
+    }
+    FakeFolder folder;
+    for (const std::string& name : names)
+        folder.Add(name);
+    EXPECT_TRUE(CheckBatch({.mask = "n[#]"}, Rows(names), folder, FoldAscii, FixedClock, [] { return false; }).Passed());
+}
+
 TEST(TemporaryName, DayNumberInGeneralFormat)
 {
     const DayNumberCase cases[] = {
@@ -497,6 +533,29 @@ TEST(ReportMessages, TwentyFilesThenHowManyMore)
     EXPECT_EQ(BatchReportMessage(files, ErrorName), expected);
     files.resize(20);
     EXPECT_EQ(BatchReportMessage(files, ErrorName).find("weitere"), std::string::npos);
+}
+
+// After a cancel the report names where each file stayed and why it could not go back;
+// a file still under its new name can be taken back by the undo, and the batch's
+// report says so.
+TEST(ReportMessages, CancelledRunsNameTheFilesNotBack)
+{
+    const UnmovedFile underNewName{0, "a.txt", "a.txt", "neu1.txt", 17, 17};
+    const UnmovedFile underTemporaryName{1, "b.txt", "b.txt", "y1q2x3v4z5u6j7w1000001.txt", 13, 13};
+    EXPECT_EQ(CancelledBatchReportMessage({}, ErrorName, true), "");
+    EXPECT_EQ(CancelledUndoReportMessage({}, ErrorName), "");
+    EXPECT_EQ(CancelledBatchReportMessage({underNewName}, ErrorName, true),
+              "Das Umbenennen wurde abgebrochen.\r\r1 Datei bekam ihren alten Namen nicht zurück:\r\r"
+              "neu1.txt (alter Name: a.txt): E17\r\r"
+              "„Zurücknehmen“ versucht es für die Dateien, die noch ihren neuen Namen tragen, noch einmal.");
+    EXPECT_EQ(CancelledBatchReportMessage({underNewName, underTemporaryName}, ErrorName, false),
+              "Das Umbenennen wurde abgebrochen.\r\r2 Dateien bekamen ihren alten Namen nicht zurück:\r\r"
+              "neu1.txt (alter Name: a.txt): E17\r"
+              "y1q2x3v4z5u6j7w1000001.txt (alter Name: b.txt): E13");
+    const UnmovedFile undoStuck{2, "neu2.txt", "neu2.txt", "y1q2x3v4z5u6j7w1000002.txt", 17, 17};
+    EXPECT_EQ(CancelledUndoReportMessage({undoStuck}, ErrorName),
+              "Das Zurücknehmen wurde abgebrochen.\r\r1 Datei bekam ihren neuen Namen nicht zurück:\r\r"
+              "y1q2x3v4z5u6j7w1000002.txt (neuer Name: neu2.txt): E17");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "common/RecordingSamples.h"
 #include "filelist/RecordingDates.h"
 
-#include <QProgressDialog>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <condition_variable>
@@ -119,6 +119,7 @@ protected:
 
     void SelectAll()
     {
+        window->ActionListUpdate();
         Action("actAlleAuswaehlen")->trigger();
         QCoreApplication::processEvents();
     }
@@ -309,7 +310,7 @@ TEST_F(RecordingDateTest, UmbenennenWaitsForTheDatesAndItsWaitCanBeCancelled)
 {
     JpegWithOriginalDate("a.jpg", "2023:07:14 18:22:05");
     JpegWithOriginalDate("b.jpg", "2023:07:15 09:00:00");
-    window->SetDateWaitDelay(0);
+    window->SetRunProgressDelay(std::chrono::milliseconds(0));
     Open();
     ChooseRecordingDate();
     Mask()->setText("[&] [#]");
@@ -323,16 +324,15 @@ TEST_F(RecordingDateTest, UmbenennenWaitsForTheDatesAndItsWaitCanBeCancelled)
     m_answer = TaskButtonYes;
     bool progressSeen = false;
     QTimer::singleShot(200, [&] {
-        auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("frmAufnahmedatenLesen"));
+        auto* progress = window->findChild<QDialog*>(QStringLiteral("frmFortschritt"));
         if (progress == nullptr) {
             m_reads.Release();  // so that the wait ends and the test fails below
             return;
         }
         progressSeen = progress->isVisible();
-        EXPECT_EQ(progress->labelText(), QStringLiteral("Aufnahmedaten werden gelesen: 0 von 2"));
-        QPushButton* cancel = progress->findChild<QPushButton*>();
+        EXPECT_EQ(Find<QLabel>("lblFortschritt")->text(), QStringLiteral("Aufnahmedaten werden gelesen: 0 von 2"));
+        auto* cancel = progress->findChild<QPushButton*>(QStringLiteral("bbAbbrechen"));
         ASSERT_NE(cancel, nullptr);
-        EXPECT_EQ(cancel->text(), QStringLiteral("Abbrechen"));
         QTest::mouseClick(cancel, Qt::LeftButton);
     });
     Press("bbUmbenennen");

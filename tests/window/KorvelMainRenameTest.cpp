@@ -1,4 +1,4 @@
-#include "KorvelMainFixture.h"
+#include "KorvelMainRenameFixture.h"
 
 #include "common/ScopedEnvironmentVariable.h"
 #include "filelist/FileList.h"
@@ -29,118 +29,6 @@ std::string TakenText(const std::string& name)
     return "Der Dateiname: " + name +
            " ist bereits vorhanden.\r\rBitte ändern Sie die Vorgaben. Doppelte Dateinamen sind nicht zulässig.";
 }
-
-std::string Reason(int errorNumber)
-{
-    return QString::fromLocal8Bit(std::strerror(errorNumber)).toStdString();
-}
-
-std::vector<std::string> Sorted(std::vector<std::string> names)
-{
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-QString Utf(const std::string& text)
-{
-    return QString::fromUtf8(text);
-}
-
-// The real window renaming in a real temporary folder. The question is answered with
-// m_question, every other message with OK; m_whileShown runs while a message is open,
-// as the idle-time rules would in the message's own event loop.
-class KorvelMainRenameTest : public KorvelMainTest {
-protected:
-    void SetUp() override
-    {
-        KorvelMainTest::SetUp();
-        TaskDialog::SetResponder([this](const TaskDialogSetup& setup) {
-            m_messages.push_back(setup);
-            if (m_whileShown)
-                m_whileShown(setup);
-            return setup.heading == QStringLiteral("Umbenennen") ? m_question : TaskButtonOk;
-        });
-    }
-
-    // Makes a sub-folder with the given entries and shows it.
-    void ShowFolder(const std::string& sub, const std::vector<std::string>& files,
-                    const std::vector<std::string>& folders = {})
-    {
-        CreateFolder(sub);
-        for (std::size_t i = 0; i < files.size(); ++i)
-            CreateFile(sub + "/" + files[i], i + 1);  // sizes tell the files apart
-        for (const std::string& folder : folders) {
-            CreateFolder(sub + "/" + folder);
-            CreateFile(sub + "/" + folder + "/innen.txt");
-        }
-        if (window->isVisible())
-            ASSERT_TRUE(window->SetTreePath(Folder() + sub));
-        else
-            Open(sub);
-    }
-
-    std::vector<std::string> DiskNames(const std::string& sub) const
-    {
-        std::vector<std::string> names;
-        DIR* dir = ::opendir((Folder() + sub).c_str());
-        if (!dir)
-            return names;
-        while (const dirent* entry = ::readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        ::closedir(dir);
-        return Sorted(names);
-    }
-
-    long long SizeOf(const std::string& path) const
-    {
-        struct stat status {};
-        return ::lstat((Folder() + path).c_str(), &status) == 0 ? status.st_size : -1;
-    }
-
-    bool IsFolder(const std::string& path) const
-    {
-        struct stat status {};
-        return ::lstat((Folder() + path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-    }
-
-    // A plain click on the first name, Ctrl+click on the others.
-    void Select(const std::vector<std::string>& names)
-    {
-        ClickRow(RowOf(names.front()));
-        for (std::size_t i = 1; i < names.size(); ++i)
-            ClickRow(RowOf(names[i]), Qt::ControlModifier);
-    }
-
-    void SetText(const char* field, const std::string& text) { Find<QLineEdit>(field)->setText(Utf(text)); }
-
-    // The buttons follow their actions' enabled states, which the idle-time rules set.
-    void PressRename()
-    {
-        window->ActionListUpdate();
-        QTest::mouseClick(Find<QPushButton>("bbUmbenennen"), Qt::LeftButton);
-    }
-
-    void PressUndo()
-    {
-        window->ActionListUpdate();
-        QTest::mouseClick(Find<QPushButton>("bbZurueknehmen"), Qt::LeftButton);
-    }
-
-    void Rename(const std::vector<std::string>& names, const std::string& mask)
-    {
-        Select(names);
-        SetText("editMaske", mask);
-        PressRename();
-    }
-
-    bool UndoEnabled() const { return Action("actZuruecknehmen")->isEnabled(); }
-
-    TaskDialogButton m_question = TaskButtonYes;
-    std::function<void(const TaskDialogSetup&)> m_whileShown;
-};
 
 TEST_F(KorvelMainRenameTest, QuestionDecidesWhetherTheBatchRuns)
 {
@@ -309,7 +197,9 @@ TEST_F(KorvelMainRenameTest, RefusedNamesChangeNothing)
         EXPECT_FALSE(selectAllEnabled) << "while the message is open";
         EXPECT_EQ(previewWhileShown, preview);
 
-        EXPECT_TRUE(Mask()->hasFocus());
+        // The main window is active again once the window system has taken the
+        // progress window away.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return Mask()->hasFocus(); }, 2000));
         EXPECT_FALSE(window->State().renameInProgress);
         EXPECT_FALSE(UndoEnabled());
         EXPECT_EQ(DiskNames(sub), disk);
@@ -557,8 +447,10 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoRunInTheirOrder)
     tree->collapse(tree->currentIndex());
     log.clear();
     PressUndo();
-    expected.assign(static_cast<std::size_t>(resetsPerFill), "fill");
-    EXPECT_EQ(log, expected) << "a collapsed node stays collapsed; the undo runs without the flag";
+    // The window answers while the undo renames, so the undo keeps the rename commands
+    // off under the batch's flag until its refill is done.
+    expected.assign(static_cast<std::size_t>(resetsPerFill), "fill under the flag");
+    EXPECT_EQ(log, expected) << "a collapsed node stays collapsed";
     EXPECT_FALSE(tree->isExpanded(tree->currentIndex()));
     EXPECT_THAT(DiskNames("folge"), ElementsAre("a.txt", "unter"));
 }
@@ -604,15 +496,26 @@ TEST_F(KorvelMainRenameTest, TreeShowsRenamedSubFoldersUnderTheirNewNames)
     }
 }
 
-// The question runs an event loop of its own; whatever refills the list meanwhile, the
-// batch renames the rows the user had selected when asking.
+// The question runs an event loop of its own; nothing that runs meanwhile (a timer, a
+// queued call) refills or sorts the list, and the batch renames the rows the user had
+// selected when asking.
 TEST_F(KorvelMainRenameTest, BatchRenamesTheRowsSelectedBeforeTheQuestion)
 {
     ShowFolder("frage", {"a.txt", "b.txt", "c.txt"});
-    m_whileShown = [&](const TaskDialogSetup&) { window->FillList("*", true); };
+    std::vector<std::string> listedDuringTheQuestion;
+    m_whileShown = [&](const TaskDialogSetup& setup) {
+        if (setup.heading != QStringLiteral("Umbenennen"))
+            return;
+        CreateFile("frage/0.txt");
+        window->FillList("*", true);
+        window->XFilesColumnClick(0);
+        listedDuringTheQuestion = ListNames();
+    };
     Rename({"a.txt", "c.txt"}, "n[#]");
-    EXPECT_THAT(DiskNames("frage"), ElementsAre("b.txt", "n1.txt", "n2.txt"));
+    EXPECT_THAT(listedDuringTheQuestion, ElementsAre("a.txt", "b.txt", "c.txt"));
+    EXPECT_THAT(DiskNames("frage"), ElementsAre("0.txt", "b.txt", "n1.txt", "n2.txt"));
     EXPECT_EQ(SizeOf("frage/n2.txt"), 3);
+    EXPECT_TRUE(window->State().sortAscending);
 }
 
 std::string FolderChangedText(const std::string& path)
