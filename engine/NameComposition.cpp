@@ -144,6 +144,12 @@ public:
         return name;
     }
 
+    bool TakesDate(std::string_view oldName)
+    {
+        PutNumberAndStem(0, 1, SplitExtension(oldName).stem);
+        return m_text.find("[&]") != std::string::npos;
+    }
+
 private:
     // A typed extension keeps a dot the user typed in front, so ".txt" gives "..txt".
     void AppendExtension(std::string& name, std::string_view oldExtension) const
@@ -274,6 +280,11 @@ std::string ComposeNewName(const RenameSettings& settings, std::string_view oldN
                            std::string_view dateText, int number, int numberWidth)
 {
     return NameComposer(settings).Compose(oldName, dateText, number, numberWidth);
+}
+
+bool NameTakesDate(const RenameSettings& settings, std::string_view oldName)
+{
+    return NameComposer(settings).TakesDate(oldName);
 }
 
 int NumberWidth(int startNumber, int selectedCount)

@@ -37,6 +37,10 @@ std::string ComposeNewName(const RenameSettings& settings, std::string_view oldN
 
 int NumberWidth(int startNumber, int selectedCount);
 
+// Whether the name composed for this old name takes the entry's date: the mask with its
+// "[#]" and "[$]" put in holds "[&]" (a "[&]" may also come in with the old name).
+bool NameTakesDate(const RenameSettings& settings, std::string_view oldName);
+
 // The batch numbering shared by the preview and the rename batch: one new name per
 // selected row, in list order, numbered from settings.startNumber.
 struct NameAndDate {

@@ -19,6 +19,7 @@ struct RunProgress {
         Preparing,  // checking the names, writing the journal: nothing has moved yet
         Renaming,   // the two steps
         GoingBack,  // cancelled: the files that moved go back to their starting names
+        ReadingDates,  // before the question: the recording dates of the selected files
     };
     Stage stage = Stage::Preparing;
     // Counted in files. While renaming, a file counts half after its first step and

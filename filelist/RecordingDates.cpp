@@ -91,6 +91,15 @@ std::uint64_t RecordingDateReader::SetFolder(const std::string& folder)
     return ++m_visit;
 }
 
+std::uint64_t RecordingDateReader::ListReadAgain()
+{
+    const std::lock_guard lock(m_lock);
+    m_waiting.clear();
+    m_underWay.clear();
+    m_becameIdle.notify_all();
+    return ++m_visit;
+}
+
 void RecordingDateReader::Request(const std::vector<std::string>& names)
 {
     {

@@ -90,6 +90,12 @@ public:
     // carry.
     std::uint64_t SetFolder(const std::string& folder);
 
+    // Starts a new visit of the same folder after its list was read again (after a
+    // rename or an undo the names may stand for other files): drops every name still
+    // waiting and the results under way, like SetFolder, but keeps the dates read, which
+    // belong to the files' versions, not to their names. Returns the new visit's number.
+    std::uint64_t ListReadAgain();
+
     // The dates of these names of the folder, read in this order before anything else.
     // Names still waiting from an earlier request and not among these are no longer
     // read. Each name of the request is delivered exactly once (a name asked for twice

@@ -30,6 +30,7 @@ public:
     std::int64_t ReadAt(std::int64_t offset, void* buffer, std::int64_t count);
 
     std::int64_t Size() const { return m_size; }
+    std::int64_t MaxBytes() const { return m_maxBytes; }
     bool Failed() const { return m_failed; }
     // True, and failed from then on, once the time is up; for parsers that poll.
     bool TimeIsUp();

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace korvel::metadata {
 
@@ -15,7 +16,16 @@ namespace korvel::metadata {
 // rather than a still image stored in the same box structure (HEIF, AVIF, CR3).
 bool LooksLikeVideo(std::span<const unsigned char> head);
 
-// EXIF date of a photo, read with exiv2. Never throws.
+// Whether the first bytes of a file begin a HEIF image (HEIC, AVIF and their kin), which
+// libheif reads.
+bool IsHeifImage(std::span<const unsigned char> head);
+
+// The EXIF blocks (TIFF structures) of a HEIF image's primary image, read with libheif;
+// nothing where it finds none or the file is damaged. Never throws.
+std::vector<std::vector<unsigned char>> ReadHeifExifBlocks(BoundedFile& file);
+
+// EXIF date of a photo, read with exiv2; for a HEIF image whose EXIF exiv2 cannot find,
+// of the block libheif finds, decoded by exiv2. Never throws.
 std::optional<RecordedTime> ReadPhotoTime(BoundedFile& file);
 
 // Creation time of a video container, read with libavformat. Never throws.

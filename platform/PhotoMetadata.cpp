@@ -197,11 +197,39 @@ std::optional<std::tm> ReadDate(BoundedFile& file, const PhotoFormat& format, st
     return DateOf(image->exifData());
 }
 
+// exiv2 0.27 finds no EXIF in HEIF files that place their items by base offsets (as
+// libheif writes them); libheif reads the container, exiv2 the block it returns.
+std::optional<std::tm> ReadHeifDate(BoundedFile& file)
+{
+    unsigned char head[12] = {};
+    if (file.ReadAt(0, head, sizeof head) != sizeof head || !IsHeifImage(head))
+        return std::nullopt;
+    for (const std::vector<unsigned char>& block : ReadHeifExifBlocks(file)) {
+        try {
+            Exiv2::ExifData exif;
+            Exiv2::ExifParser::decode(exif, block.data(), static_cast<std::uint32_t>(block.size()));
+            if (auto date = DateOf(exif))
+                return date;
+        } catch (...) {
+            // A damaged block; another may hold the date.
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::tm> ReadPhotoDate(BoundedFile& file)
 {
     const PhotoFormat* format = FormatOf(file);
     if (format == nullptr)
         return std::nullopt;
+    if (format->type == Exiv2::ImageType::bmff) {
+        std::optional<std::tm> date;
+        try {
+            date = ReadDate(file, *format, file.Size());
+        } catch (...) {
+        }
+        return date ? date : ReadHeifDate(file);
+    }
     if (format->parsedAsOneBlock && file.Size() > FirstPartOfBlock) {
         // The first part alone may end inside a directory, which exiv2 takes for damage.
         try {

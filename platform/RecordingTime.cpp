@@ -33,6 +33,14 @@ bool IsStillImageBrand(std::string_view brand)
 
 }  // namespace
 
+bool IsHeifImage(std::span<const unsigned char> head)
+{
+    static constexpr std::string_view brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx",
+                                                  "mif1", "msf1", "avif", "avis"};
+    return head.size() >= 12 && FourCharacters(head, 4) == "ftyp" &&
+           std::find(std::begin(brands), std::end(brands), FourCharacters(head, 8)) != std::end(brands);
+}
+
 bool LooksLikeVideo(std::span<const unsigned char> head)
 {
     if (head.size() < 12)

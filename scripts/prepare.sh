@@ -11,7 +11,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libicu-dev zlib1g-dev
-    libexiv2-dev libavformat-dev libavcodec-dev libavutil-dev
+    libexiv2-dev libheif-dev libavformat-dev libavcodec-dev libavutil-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     shared-mime-info adwaita-icon-theme hicolor-icon-theme fonts-dejavu-core
     xdg-utils tzdata

@@ -56,6 +56,8 @@ StoredSettings ReadStoredSettings(const StoredSettings& defaults)
     read.sortRichtung = ReadBool(kValueSortRichtung, defaults.sortRichtung);
     read.ordnerAnzeigen = ReadBool(kValueOrdnerAnzeigen, defaults.ordnerAnzeigen);
     read.datumsFormat = ReadIndex(kValueDatumsFormat, defaults.datumsFormat);
+    read.datumsQuelle = ReadRegIntegerInRange(kValueDatumsQuelle.keyPath, kValueDatumsQuelle.name,
+                                              defaults.datumsQuelle, kStoredIndexMinimum, kDatumsQuelleMaximum);
     read.left = ReadInteger(kValueLeft, defaults.left);
     read.top = ReadInteger(kValueTop, defaults.top);
     read.width = ReadInteger(kValueWidth, defaults.width);
@@ -83,6 +85,7 @@ bool WriteStoredSettings(const StoredSettings& values)
     note(WriteBool(kValueSortRichtung, values.sortRichtung));
     note(WriteBool(kValueOrdnerAnzeigen, values.ordnerAnzeigen));
     note(WriteInteger(kValueDatumsFormat, values.datumsFormat));
+    note(WriteInteger(kValueDatumsQuelle, values.datumsQuelle));
     return allStored;
 }
 

@@ -33,6 +33,8 @@ inline constexpr StoredValue kValueSortRichtung{kKeyListe, "SortRichtung"};
 inline constexpr StoredValue kValueOrdnerAnzeigen{kKeyListe, "OrdnerAnzeigen"};
 // Options.
 inline constexpr StoredValue kValueDatumsFormat{kKeyOptionen, "DatumsFormat"};
+// Where the date of "[&]" comes from: 0 the modification date, 1 the recording date.
+inline constexpr StoredValue kValueDatumsQuelle{kKeyOptionen, "DatumsQuelle"};
 
 // Defaults that do not depend on the screen.
 inline constexpr std::int32_t kDefaultWindowState = 0;
@@ -45,13 +47,15 @@ inline constexpr std::int32_t kDefaultSortSpalte = 0;
 inline constexpr bool kDefaultSortRichtung = true;
 inline constexpr bool kDefaultOrdnerAnzeigen = true;
 inline constexpr std::int32_t kDefaultDatumsFormat = 0;
+inline constexpr std::int32_t kDefaultDatumsQuelle = 0;
+inline constexpr std::int32_t kDatumsQuelleMaximum = 1;
 
 // "WindowState", "SortSpalte" and "DatumsFormat" hold an index 0 to 3; anything else
 // stored there reads as the default.
 inline constexpr std::int32_t kStoredIndexMinimum = 0;
 inline constexpr std::int32_t kStoredIndexMaximum = 3;
 
-// All fourteen values at once. Members start at the defaults of a first start;
+// All fifteen values at once. Members start at the defaults of a first start;
 // the four bounds take theirs from DefaultStoredSettings.
 struct StoredSettings {
     std::int32_t left = 0;
@@ -68,6 +72,7 @@ struct StoredSettings {
     bool sortRichtung = kDefaultSortRichtung;
     bool ordnerAnzeigen = kDefaultOrdnerAnzeigen;
     std::int32_t datumsFormat = kDefaultDatumsFormat;
+    std::int32_t datumsQuelle = kDefaultDatumsQuelle;  // anything but 0 or 1 reads as 0
 
     bool operator==(const StoredSettings&) const = default;
 };
@@ -78,15 +83,15 @@ struct StoredSettings {
 StoredSettings DefaultStoredSettings(std::int32_t screenWidth, std::int32_t screenHeight,
                                      std::int32_t minimumWidth, std::int32_t minimumHeight);
 
-// Reads the fourteen values in start-up order: the four column widths, "SortSpalte",
-// "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", then "Left", "Top", "Width",
+// Reads the fifteen values in start-up order: the four column widths, "SortSpalte",
+// "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle", then "Left", "Top", "Width",
 // "Height", "WindowState", "Splitter". Each value that is missing or unusable keeps
 // its member of `defaults`.
 StoredSettings ReadStoredSettings(const StoredSettings& defaults);
 
-// Writes the fourteen values in shutdown order: "WindowState", "Left", "Top", "Width",
+// Writes the fifteen values in shutdown order: "WindowState", "Left", "Top", "Width",
 // "Height", "Splitter", the four column widths, "SortSpalte", "SortRichtung",
-// "OrdnerAnzeigen", "DatumsFormat". Every value is tried even after a failure; the
+// "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle". Every value is tried even after a failure; the
 // result is true only when all were stored.
 bool WriteStoredSettings(const StoredSettings& values);
 

@@ -9,6 +9,7 @@
 #include "window/MenuStyle.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
+#include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
 
 #include <QAbstractEventDispatcher>
@@ -60,11 +61,13 @@ TfrmKorvelMain::TfrmKorvelMain()
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);
     m_imageListBtn = CreateButtonImages();
+    SetRecordingDateReader(ReadRecordingDate);
     CreateActions();
     CreateMenus();
     LayOutWindow();
     SetKeyboardOrder();
     ConnectHandlers();
+    ShowDateSourceInfo();
     SetFolderToggleLook(m_state.showFolders);
     actZuruecknehmen->setEnabled(false);
     setMinimumSize(1000, 650);
@@ -82,6 +85,8 @@ TfrmKorvelMain::TfrmKorvelMain()
 
 TfrmKorvelMain::~TfrmKorvelMain()
 {
+    // Its reader threads deliver to the window until they have ended.
+    m_recordingDates.reset();
     // These widgets draw with the window's own styles, which go before the children.
     delete std::exchange(popMenu, nullptr);
     delete std::exchange(popXFiles, nullptr);

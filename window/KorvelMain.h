@@ -41,6 +41,8 @@ class FolderTreeModel;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
+class RecordingDateFeed;
+enum class PreviewMark : std::uint8_t;
 struct StoredSettings;
 class TfrmInfo;
 class TreeLineStyle;
@@ -65,14 +67,17 @@ public:
     void XFilesColumnClick(int column);
     int RowCount() const;
     int SelectedCount() const { return m_selectedCount; }
-    // The selected rows in list order, as the preview and the rename batch number them.
+    // The selected rows in list order, as the preview and the rename batch number them,
+    // each with the date of the chosen source.
     std::vector<NameAndDate> SelectedRows() const;
-    // The same rows one at a time, without a list of them.
+    // The same rows one at a time, without a list of them. Where marks is given, each
+    // row's mark is put there as the row is taken: whether its date is not of the chosen
+    // source.
     struct SelectedRowWalk {
         std::size_t count = 0;
         NextSelectedRow next;
     };
-    SelectedRowWalk WalkSelectedRows() const;
+    SelectedRowWalk WalkSelectedRows(PreviewMark* mark = nullptr) const;
     std::vector<int> SelectedRowIndexes() const;
     const FileListModel& ListModel() const { return *m_listModel; }
 
@@ -119,6 +124,7 @@ public:
     void editDateiendungChange();
     void seStartnummerChange();
     void cbDatumsFormatChange();
+    void cbDatumsQuelleChange();
     void editSucheChange();
     void editSucheButtonClick();
     void editErsetzeChange();
@@ -140,6 +146,10 @@ public:
     void actHilfeExecute();
     void actBeendenExecute();
     void OpenHelp(const QString& keyword);
+
+    // Test seam: how the recording date of a file is read (off the window's thread); set
+    // before the first folder is shown.
+    void SetRecordingDateReader(std::function<std::optional<std::string>(const std::string& path)> read);
 
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
@@ -224,6 +234,17 @@ private:
     // Panel helpers.
     void InsertPlaceholder(const QString& placeholder);
     void RemovePlaceholder(const QString& placeholder);
+    void ComposePreview(bool keepPlace);
+
+    // The recording dates of the selected rows, while they are the chosen source.
+    bool RecordingDatesChosen() const;
+    void AskForRecordingDatesSoon();
+    void AskForRecordingDatesOfSelection();
+    void RecordingDatesArrived();
+    void ShowDateSourceInfo();
+    // Before a batch: every selected row's recording date read, the unchanged files from
+    // the cache; false when the user cancelled the wait.
+    bool WaitForRecordingDatesOfSelection();
 
     // Rename batch and undo.
     bool ConfirmRenameBatch();
@@ -251,6 +272,9 @@ private:
     FolderReader m_folderReader;
     int m_selectedCount = 0;
     bool m_previewPending = false;  // a change of the selection waits for the preview
+    bool m_datesAskPending = false; // a change of the selection waits for its dates to be asked for
+    bool m_waitingForDates = false; // Umbenennen waits for the recording dates
+    std::unique_ptr<RecordingDateFeed> m_recordingDates;
     bool m_started = false;
     bool m_treeRowsRemoving = false;
     std::uint64_t m_fillGeneration = 0;  // counts the fills begun
@@ -314,6 +338,8 @@ private:
     QToolButton* sbDateiDatumEinf = nullptr;
     QToolButton* sbDateiDatumEntf = nullptr;
     QComboBox* cbDatumsFormat = nullptr;
+    QComboBox* cbDatumsQuelle = nullptr;
+    QLabel* lblDatumsQuelleInfo = nullptr;
     QLineEdit* editSuche = nullptr;
     QAction* editSucheButton = nullptr;
     QLineEdit* editErsetze = nullptr;

@@ -12,6 +12,7 @@
 #include "window/PreviewView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -333,7 +334,8 @@ QWidget* TfrmKorvelMain::CreateNumberingGroup()
     seStartnummer = CreateSpinEdit("seStartnummer", 0, 999999, 1);
     seStartnummer->setParent(group);
     seStartnummer->setAlignment(Qt::AlignRight);
-    seStartnummer->setMinimumWidth(80);
+    // At least 80, and never less than its digits need in a larger desktop font.
+    seStartnummer->setMinimumWidth(std::max(80, seStartnummer->minimumSizeHint().width()));
     QLabel* label = CreateLabel("lblStartnummer", QStringLiteral("beginnen bei:"), group);
     label->setBuddy(seStartnummer);
     row->addWidget(sbNumEinf);
@@ -347,7 +349,6 @@ QWidget* TfrmKorvelMain::CreateNumberingGroup()
 QWidget* TfrmKorvelMain::CreateFileDateGroup()
 {
     QFrame* group = CreateGroupPanel("pnlDateidatum");
-    QHBoxLayout* row = RowLayout(group, 4);
     sbDateiDatumEinf = CreateInsertButton("sbDateiDatumEinf", QStringLiteral("Dateidatum"), ImageFileDate, group);
     sbDateiDatumEntf = CreateRemoveButton("sbDateiDatumEntf", group);
     cbDatumsFormat = new QComboBox(group);
@@ -358,10 +359,43 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
                                                   static_cast<qsizetype>(format.displayText.size())));
     cbDatumsFormat->setCurrentIndex(m_state.dateFormatChoice);
     cbDatumsFormat->setMinimumWidth(160);
-    row->addWidget(sbDateiDatumEinf);
-    row->addWidget(sbDateiDatumEntf);
-    row->addStretch(1);
-    row->addWidget(cbDatumsFormat);
+
+    // Where the date comes from, under the format it is written in.
+    cbDatumsQuelle = new QComboBox(group);
+    cbDatumsQuelle->setObjectName(QStringLiteral("cbDatumsQuelle"));
+    cbDatumsQuelle->setEditable(false);
+    cbDatumsQuelle->addItem(QStringLiteral("Änderungsdatum"));
+    cbDatumsQuelle->addItem(QStringLiteral("Aufnahmedatum"));
+    cbDatumsQuelle->setCurrentIndex(m_state.dateSourceChoice);
+    cbDatumsQuelle->setMinimumWidth(160);
+    cbDatumsQuelle->setToolTip(QStringLiteral(
+        "Änderungsdatum: wann die Datei zuletzt geändert wurde, wie in der Liste.\n"
+        "Aufnahmedatum: wann das Foto oder Video aufgenommen wurde, aus den Daten der Datei.\n"
+        "Dateien ohne Aufnahmedatum behalten das Änderungsdatum; die Vorschau markiert sie mit *."));
+    QLabel* source = CreateLabel("lblDatumsQuelle", QStringLiteral("Datum:"), group);
+    source->setBuddy(cbDatumsQuelle);
+    lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
+    // Wrapped rather than cut where large counts or a large font need a second line; it
+    // never widens the panel.
+    lblDatumsQuelleInfo->setWordWrap(true);
+
+    auto* column = new QVBoxLayout(group);
+    column->setContentsMargins(4, 4, 4, 4);
+    column->setSpacing(2);
+    auto* format = new QHBoxLayout;
+    format->setSpacing(4);
+    format->addWidget(sbDateiDatumEinf);
+    format->addWidget(sbDateiDatumEntf);
+    format->addStretch(1);
+    format->addWidget(cbDatumsFormat);
+    auto* sourceRow = new QHBoxLayout;
+    sourceRow->setSpacing(4);
+    sourceRow->addStretch(1);
+    sourceRow->addWidget(source);
+    sourceRow->addWidget(cbDatumsQuelle);
+    column->addLayout(format);
+    column->addLayout(sourceRow);
+    column->addWidget(lblDatumsQuelleInfo);
     return group;
 }
 
@@ -516,6 +550,12 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     column->addWidget(CreateMoveGroup());
     column->addWidget(CreatePreviewGroup(), 1);
     inputs->setWidget(content);
+    // A control that takes the focus comes into sight, however it took it (a click, Tab,
+    // or the program moving the focus), also on a screen too short for all inputs.
+    connect(qApp, &QApplication::focusChanged, inputs, [inputs, content](QWidget*, QWidget* now) {
+        if (now != nullptr && content->isAncestorOf(now))
+            inputs->ensureWidgetVisible(now);
+    });
 
     auto* panel = new QVBoxLayout(pnlRechts);
     panel->setContentsMargins(0, 0, 0, 6);
@@ -562,7 +602,7 @@ void TfrmKorvelMain::SetKeyboardOrder()
     const std::vector<QWidget*> order = {
         sbPfad, editFilterMaske, sbFilterMaskeLoeschen, tbarMenuBtnMenu, XTree, XFiles,
         sbtnStatusOrdnerEinAus, sbtnAlleAuswaehlen, editMaske, sbOrgNameEinf, sbOrgNameEntf, editDateiendung,
-        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, editSuche,
+        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, cbDatumsQuelle, editSuche,
         editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen, seVerschiebeVonPos,
         seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen, memVorschau, bbUmbenennen,
         bbZurueknehmen, bbBeenden};

@@ -10,6 +10,7 @@
 #include "window/FolderTreeModel.h"
 #include "window/PreviewView.h"
 #include "window/PropertiesWindow.h"
+#include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
 #include "window/WorkOffWindowThread.h"
 
@@ -136,6 +137,9 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     ReadTreeNodeOfFolderShownAgain();
     // The old rows go with the worker: freeing a million of them takes a while too.
     std::vector<FileEntry> oldRows = m_listModel->TakeRows();
+    // The names of the new list may stand for other files than the old one's.
+    m_recordingDates->NewList(m_state.currentFolder);
+    ShowDateSourceInfo();
     // Events that are already waiting run once, while the list is empty.
     QCoreApplication::processEvents();
     if (fill != m_fillGeneration)
@@ -266,16 +270,14 @@ std::vector<int> TfrmKorvelMain::SelectedRowIndexes() const
 std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
 {
     std::vector<NameAndDate> selected;
-    selected.reserve(static_cast<std::size_t>(m_selectedCount));
-    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
-        for (int row = run.first; row <= run.last && row < RowCount(); ++row) {
-            const FileEntry& entry = m_listModel->Row(row);
-            selected.push_back({entry.name, entry.dateText});
-        }
+    const SelectedRowWalk walk = WalkSelectedRows();
+    selected.reserve(walk.count);
+    for (std::size_t i = 0; i < walk.count; ++i)
+        selected.push_back(walk.next());
     return selected;
 }
 
-TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows() const
+TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows(PreviewMark* mark) const
 {
     auto runs = std::make_shared<std::vector<RowRun>>(SelectedRuns(XFiles->selectionModel()->selection()));
     const int rowCount = RowCount();
@@ -285,11 +287,22 @@ TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows() const
         run.last = std::min(run.last, rowCount - 1);
         walk.count += static_cast<std::size_t>(run.last - run.first + 1);
     }
-    walk.next = [this, runs, run = std::size_t{0}, row = runs->empty() ? 0 : runs->front().first]() mutable {
+    const RecordingDateFeed* recordingDates = RecordingDatesChosen() ? m_recordingDates.get() : nullptr;
+    walk.next = [this, runs, recordingDates, mark, run = std::size_t{0},
+                 row = runs->empty() ? 0 : runs->front().first]() mutable {
         while (row > (*runs)[run].last)
             row = (*runs)[++run].first;
         const FileEntry& entry = m_listModel->Row(row++);
-        return NameAndDate{entry.name, entry.dateText};
+        if (recordingDates == nullptr)
+            return NameAndDate{entry.name, entry.dateText};
+        // A row without a recording date keeps its modification date, as does one
+        // whose recording date is still being read.
+        const RecordingDateFeed::Lookup found = recordingDates->Find(entry.name);
+        if (mark != nullptr)
+            *mark = found.date != nullptr                                     ? PreviewMark::None
+                    : found.state == RecordingDateFeed::State::Undated ? PreviewMark::ModificationDate
+                                                                             : PreviewMark::DateBeingRead;
+        return NameAndDate{entry.name, found.date != nullptr ? std::string_view(*found.date) : entry.dateText};
     };
     return walk;
 }
@@ -304,6 +317,7 @@ void TfrmKorvelMain::XFilesSelectItem()
     OnSelectionChanged();
     UpdateStatusLine();
     FollowSelectionInPreview();
+    AskForRecordingDatesSoon();
 }
 
 // The preview shows what Umbenennen would do with the selection, however the selection

@@ -3,6 +3,7 @@
 #include "window/FileListModel.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
+#include "window/RecordingDateFeed.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -46,22 +47,51 @@ RenameSettings TfrmKorvelMain::CurrentRenameSettings() const
 
 void TfrmKorvelMain::RefreshPreview()
 {
+    ComposePreview(false);
+}
+
+// keepPlace: the inputs and the selection are as they were, only dates arrived; the
+// preview stays where the user scrolled it.
+void TfrmKorvelMain::ComposePreview(bool keepPlace)
+{
     // Whatever asked for a refresh later is served by this one.
     m_previewPending = false;
     if (RowCount() == 0 || editMaske->text().isEmpty())
         return;
-    memVorschau->Clear();
-    if (m_selectedCount == 0)
+    if (!keepPlace)
+        memVorschau->Clear();
+    if (m_selectedCount == 0) {
+        memVorschau->Clear();
         return;
+    }
     // The selected rows are walked in place and the names go straight into the
     // preview's block of text: with a million rows selected, a list of the rows and a
     // string per name would cost more than the rows themselves.
-    const SelectedRowWalk selected = WalkSelectedRows();
+    const RenameSettings settings = CurrentRenameSettings();
+    PreviewMark mark{};
+    const bool marked = RecordingDatesChosen();
+    const SelectedRowWalk selected = WalkSelectedRows(marked ? &mark : nullptr);
+    // A row is marked only where its name takes the date.
+    NextSelectedRow next = selected.next;
+    if (marked)
+        next = [&] {
+            const NameAndDate row = selected.next();
+            if (mark != PreviewMark::None && !NameTakesDate(settings, row.name))
+                mark = PreviewMark::None;
+            return row;
+        };
     PreviewLines lines;
     lines.Reserve(selected.count, selected.count * 32);
-    ComposeNewNames(CurrentRenameSettings(), selected.count, selected.next,
-                    [&lines](std::string&& name) { lines.Append(name); });
-    memVorschau->SetLines(std::move(lines));
+    ComposeNewNames(settings, selected.count, next, [&](std::string&& name) {
+        if (marked)
+            lines.Append(name, mark);
+        else
+            lines.Append(name);
+    });
+    if (keepPlace)
+        memVorschau->UpdateLines(std::move(lines));
+    else
+        memVorschau->SetLines(std::move(lines));
 }
 
 // ---- The mask --------------------------------------------------------------------------
@@ -124,6 +154,18 @@ void TfrmKorvelMain::seStartnummerChange() { RefreshPreview(); }
 void TfrmKorvelMain::cbDatumsFormatChange()
 {
     m_state.dateFormatChoice = cbDatumsFormat->currentIndex();
+    RefreshPreview();
+}
+
+void TfrmKorvelMain::cbDatumsQuelleChange()
+{
+    const int index = cbDatumsQuelle->currentIndex();
+    m_state.dateSourceChoice = index == DateSourceRecording ? DateSourceRecording : DateSourceModification;
+    if (RecordingDatesChosen())
+        AskForRecordingDatesOfSelection();
+    else
+        m_recordingDates->Stop();
+    ShowDateSourceInfo();
     RefreshPreview();
 }
 
@@ -223,6 +265,7 @@ void TfrmKorvelMain::ConnectPanelHandlers()
     onText(editDateiendung, &TfrmKorvelMain::editDateiendungChange);
     onValue(seStartnummer, &TfrmKorvelMain::seStartnummerChange);
     connect(cbDatumsFormat, &QComboBox::currentIndexChanged, this, &TfrmKorvelMain::cbDatumsFormatChange);
+    connect(cbDatumsQuelle, &QComboBox::currentIndexChanged, this, &TfrmKorvelMain::cbDatumsQuelleChange);
     onText(editSuche, &TfrmKorvelMain::editSucheChange);
     onTrigger(editSucheButton, &TfrmKorvelMain::editSucheButtonClick);
     onText(editErsetze, &TfrmKorvelMain::editErsetzeChange);

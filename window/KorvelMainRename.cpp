@@ -11,6 +11,7 @@
 #include "window/LongRun.h"
 #include "window/MessageText.h"
 #include "window/PreviewView.h"
+#include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
 
 #include <QAction>
@@ -120,15 +121,21 @@ void TfrmKorvelMain::actUmbenennenExecute()
 // moved.
 std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
 {
+    if (!BatchMayStart(editMaske->text().toStdString(), static_cast<std::size_t>(m_selectedCount))) {
+        RefuseRenameInput(std::string(PlaceholderMissingMessage));
+        return std::nullopt;
+    }
+    // The batch takes the dates the preview shows; a cancelled wait renames nothing.
+    if (!WaitForRecordingDatesOfSelection() || m_selectedCount == 0)
+        return std::nullopt;
+    // The batch works on views of the rows' dates: from here on, dates that arrive wait
+    // until it is done.
+    const RecordingDateFeed::Held datesHeld(*m_recordingDates);
     const std::vector<NameAndDate> selected = SelectedRows();
     // The folder is taken with the rows: one handle for the test and both steps, so all
     // of them concern the folder whose files the user confirms, whatever its path holds
     // by then.
     const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
-    if (!BatchMayStart(editMaske->text().toStdString(), selected.size())) {
-        RefuseRenameInput(std::string(PlaceholderMissingMessage));
-        return std::nullopt;
-    }
     if (!ConfirmRenameBatch())
         return std::nullopt;
     UndoJournal previous = StartRenameBatch();

@@ -186,6 +186,9 @@ void TfrmKorvelMain::ApplyStoredSettings()
     m_state.dateFormatChoice = stored.datumsFormat;
     // The date format list holds its four entries from the window's construction on.
     cbDatumsFormat->setCurrentIndex(m_state.dateFormatChoice);
+    m_state.dateSourceChoice = stored.datumsQuelle;
+    cbDatumsQuelle->setCurrentIndex(m_state.dateSourceChoice);
+    ShowDateSourceInfo();
     ApplyStoredGeometry(stored.left, stored.top, stored.width, stored.height, stored.windowState,
                         stored.splitter);
 }
@@ -343,6 +346,7 @@ void TfrmKorvelMain::WriteSettings()
     values.sortRichtung = m_state.sortAscending;
     values.ordnerAnzeigen = m_state.showFolders;
     values.datumsFormat = m_state.dateFormatChoice;
+    values.datumsQuelle = m_state.dateSourceChoice;
     // A value that cannot be written is reported on standard error by the store; the
     // window closes all the same.
     WriteStoredSettings(values);

@@ -7,6 +7,9 @@
 
 namespace korvel {
 
+// Where the date of "[&]" comes from; the item index of the date source list.
+enum DateSource : int { DateSourceModification = 0, DateSourceRecording = 1 };
+
 // The program's state beside the main window. Everything else is read from the
 // controls when it is needed.
 struct KorvelState {
@@ -17,6 +20,7 @@ struct KorvelState {
     bool sortAscending = true;
     bool showFolders = true;
     int dateFormatChoice = 0;
+    int dateSourceChoice = 0;  // a DateSource
     std::vector<std::string> commandLineNames;
     std::string productName;
     std::string legalNotice;

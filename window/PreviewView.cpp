@@ -39,6 +39,13 @@ void PreviewLines::Append(std::string_view line)
     m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
 }
 
+void PreviewLines::Append(std::string_view line, PreviewMark mark)
+{
+    m_marks.resize(m_ends.size(), PreviewMark::None);
+    Append(line);
+    m_marks.push_back(mark);
+}
+
 std::string_view PreviewLines::operator[](std::size_t line) const
 {
     const std::size_t start = line == 0 ? 0 : m_ends[line - 1];
@@ -81,6 +88,45 @@ void PreviewView::SetLines(PreviewLines lines)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+}
+
+void PreviewView::UpdateLines(PreviewLines lines)
+{
+    if (lines.size() != m_lines.size()) {
+        SetLines(std::move(lines));
+        return;
+    }
+    const int vertical = verticalScrollBar()->value();
+    const int horizontal = horizontalScrollBar()->value();
+    m_lines = std::move(lines);
+    EstimateContentWidth();
+    UpdateScrollBars();
+    verticalScrollBar()->setValue(vertical);
+    horizontalScrollBar()->setValue(horizontal);
+    viewport()->update();
+}
+
+QString PreviewView::MarkText(PreviewMark mark)
+{
+    switch (mark) {
+    case PreviewMark::ModificationDate:
+        return QStringLiteral("*");
+    case PreviewMark::DateBeingRead:
+        return QStringLiteral("…");
+    case PreviewMark::None:
+        break;
+    }
+    return {};
+}
+
+int PreviewView::MarginWidth() const
+{
+    if (!m_lines.HasMarks())
+        return 0;
+    const QFontMetrics metrics = fontMetrics();
+    return std::max(metrics.horizontalAdvance(MarkText(PreviewMark::ModificationDate)),
+                    metrics.horizontalAdvance(MarkText(PreviewMark::DateBeingRead))) +
+           2 * TextMargin;
 }
 
 QString PreviewView::JoinedLines(std::size_t first, std::size_t last) const
@@ -167,7 +213,7 @@ void PreviewView::UpdateScrollBars()
     verticalScrollBar()->setRange(0, std::max(0, lineCount - visible));
     verticalScrollBar()->setPageStep(visible);
     verticalScrollBar()->setSingleStep(1);
-    const int width = m_contentWidth + 2 * TextMargin;
+    const int width = m_contentWidth + 2 * TextMargin + MarginWidth();
     horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth() * 2);
@@ -179,7 +225,8 @@ void PreviewView::paintEvent(QPaintEvent*)
     const int lineHeight = LineHeight();
     const int first = verticalScrollBar()->value();
     const int last = std::min(static_cast<int>(m_lines.size()), first + VisibleLineCount() + 1);
-    const int x = TextMargin - horizontalScrollBar()->value();
+    const int margin = MarginWidth();
+    const int x = TextMargin + margin - horizontalScrollBar()->value();
     const int ascent = fontMetrics().ascent();
     const int selFirst = HasSelection() ? std::min(m_anchor, m_cursor) : -1;
     const int selLast = HasSelection() ? std::max(m_anchor, m_cursor) : -2;
@@ -191,8 +238,15 @@ void PreviewView::paintEvent(QPaintEvent*)
         const bool selected = line >= selFirst && line <= selLast;
         if (selected)
             painter.fillRect(QRect(0, y, viewport()->width(), lineHeight), palette().brush(group, QPalette::Highlight));
-        painter.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const PreviewMark mark = m_lines.Mark(static_cast<std::size_t>(line));
+        // A name still waiting for its date is drawn faint: it may change.
+        const QPalette::ColorRole ink = selected ? QPalette::HighlightedText
+                                        : mark == PreviewMark::DateBeingRead ? QPalette::PlaceholderText
+                                                                             : QPalette::Text;
+        painter.setPen(palette().color(group, ink));
         painter.drawText(QPoint(x, y + ascent), text);
+        if (mark != PreviewMark::None)
+            painter.drawText(QPoint(x - margin, y + ascent), MarkText(mark));
         widest = std::max(widest, fontMetrics().horizontalAdvance(text));
     }
     if (widest > m_contentWidth) {

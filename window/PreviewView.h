@@ -9,6 +9,11 @@
 
 namespace korvel {
 
+// What a line of the preview shows beside the name, in a margin of its own (never part of
+// the name): where the recording date is chosen, a name that took the modification date
+// because the file has no recording date, or one whose recording date is still being read.
+enum class PreviewMark : std::uint8_t { None, ModificationDate, DateBeingRead };
+
 // The preview's lines in one block of text with the end of each: a million lines cost
 // their bytes and four more each, not a string apiece.
 class PreviewLines {
@@ -17,13 +22,18 @@ public:
     PreviewLines(std::initializer_list<std::string_view> lines);
     void Reserve(std::size_t lines, std::size_t bytes);
     void Append(std::string_view line);
+    // Lines appended with a mark, even PreviewMark::None, give the preview its margin.
+    void Append(std::string_view line, PreviewMark mark);
     std::size_t size() const { return m_ends.size(); }
     bool empty() const { return m_ends.empty(); }
     std::string_view operator[](std::size_t line) const;
+    bool HasMarks() const { return !m_marks.empty(); }
+    PreviewMark Mark(std::size_t line) const { return line < m_marks.size() ? m_marks[line] : PreviewMark::None; }
 
 private:
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
+    std::vector<PreviewMark> m_marks;
 };
 
 // The read-only preview memo. It holds the new names as UTF-8 lines and decodes and
@@ -37,6 +47,11 @@ public:
 
     void Clear();
     void SetLines(PreviewLines lines);
+    // The same, keeping the scroll position and the selected lines where the count of
+    // lines stays: dates that arrive while the user reads the preview do not move it.
+    void UpdateLines(PreviewLines lines);
+    PreviewMark Mark(std::size_t line) const { return m_lines.Mark(line); }
+    static QString MarkText(PreviewMark mark);
     std::size_t LineCount() const { return m_lines.size(); }
     std::string_view Line(std::size_t line) const { return m_lines[line]; }
     // Every line as a string of its own, a copy.
@@ -62,6 +77,7 @@ protected:
 
 private:
     int LineHeight() const;
+    int MarginWidth() const;
     int VisibleLineCount() const;
     int LineAt(int y) const;
     bool HasSelection() const { return m_anchor >= 0 && m_cursor >= 0; }

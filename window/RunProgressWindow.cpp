@@ -39,6 +39,8 @@ QString RunProgressText(RunKind kind, const RunProgress& progress)
         break;
     case RunProgress::Stage::Renaming: break;
     case RunProgress::Stage::GoingBack: return QStringLiteral("Abbrechen: %1 zurückbenannt").arg(counts);
+    case RunProgress::Stage::ReadingDates:
+        return QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2").arg(Grouped(progress.done), Grouped(progress.total));
     }
     return TitleOf(kind) + QStringLiteral(": ") + counts;
 }
@@ -74,8 +76,8 @@ RunProgressWindow::RunProgressWindow(RunKind kind, std::size_t files, QWidget* p
     // the start, in whatever font the desktop gives it.
     const QFontMetrics metrics = lblFortschritt->fontMetrics();
     int widest = 0;
-    for (const RunProgress::Stage stage :
-         {RunProgress::Stage::Preparing, RunProgress::Stage::Renaming, RunProgress::Stage::GoingBack})
+    for (const RunProgress::Stage stage : {RunProgress::Stage::ReadingDates, RunProgress::Stage::Preparing,
+                                           RunProgress::Stage::Renaming, RunProgress::Stage::GoingBack})
         widest = std::max(widest, metrics.horizontalAdvance(RunProgressText(kind, {stage, files, files})));
     lblFortschritt->setMinimumWidth(std::max(widest, 360));
     Show(RunProgress{});

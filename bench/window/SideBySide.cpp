@@ -20,6 +20,7 @@
 #include "platform/FolderAccessLinux.h"
 #include "platform/Locale.h"
 #include "window/KorvelMain.h"
+#include "window/KorvelState.h"
 #include "window/PreviewView.h"
 #include "window/TaskDialog.h"
 #include "window/WindowBenchSupport.h"
@@ -28,6 +29,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QImage>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QProcess>
@@ -205,6 +209,10 @@ public:
 
     const std::string& Root() const { return m_root; }
 
+    // A folder of count small camera photos: a JPEG of a few pixels with an EXIF segment
+    // that holds its own original date, one second apart.
+    std::string MakePhotos(std::size_t count) const;
+
     std::string Make(std::size_t count) const
     {
         const std::string path = m_root + "/" + std::to_string(count) + "/";
@@ -224,6 +232,58 @@ public:
 private:
     std::string m_root;
 };
+
+std::string LittleEndian(std::uint32_t value, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < bytes; ++i)
+        text.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    return text;
+}
+
+// JPEG's start marker, an EXIF segment (a TIFF structure whose first directory points to
+// the EXIF directory with the original date), and the rest of a JPEG made by Qt.
+std::string CameraPhoto(const std::string& jpeg, const std::string& originalDate)
+{
+    const auto entry = [](int tag, int type, std::uint32_t count, std::uint32_t value) {
+        return LittleEndian(tag, 2) + LittleEndian(type, 2) + LittleEndian(count, 4) + LittleEndian(value, 4);
+    };
+    std::string tiff = std::string("II*\0", 4) + LittleEndian(8, 4);
+    tiff += LittleEndian(1, 2) + entry(0x8769, 4, 1, 26) + LittleEndian(0, 4);
+    tiff += LittleEndian(1, 2) + entry(0x9003, 2, 20, 44) + LittleEndian(0, 4);
+    tiff += originalDate + std::string(1, '\0');
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = payload.size() + 2;
+    std::string segment = "\xff\xe1";
+    segment.push_back(static_cast<char>(length >> 8));
+    segment.push_back(static_cast<char>(length & 0xff));
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
+std::string GeneratedFolders::MakePhotos(std::size_t count) const
+{
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    const std::string jpeg = bytes.toStdString();
+    const std::string path = m_root + "/photos-" + std::to_string(count) + "/";
+    if (::mkdir(path.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make " + path);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i % 1000 == 0)
+            StopIfInterrupted();
+        char date[24];
+        std::snprintf(date, sizeof date, "2023:07:%02zu %02zu:%02zu:%02zu", 1 + i / 86400 % 28, i / 3600 % 24,
+                      i / 60 % 60, i % 60);
+        const std::string photo = CameraPhoto(jpeg, date);
+        std::ofstream(path + "IMG_" + std::to_string(100000 + i) + ".jpg", std::ios::binary)
+            .write(photo.data(), static_cast<std::streamsize>(photo.size()));
+    }
+    return path;
+}
 
 bool IsInMemory(const std::string& path)
 {
@@ -864,6 +924,8 @@ public:
                 MeasureSorting(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("preview"); ++i)
             MeasurePreview(i);
+        if (Wanted("preview"))
+            MeasureRecordingDatePreview(10000);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("fill"); ++i)
             MeasureFill(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("tree"); ++i)
@@ -979,6 +1041,46 @@ private:
             SetTimeTarget(row, 50, false);
         m_rows.push_back(row);
         MeasureSelectionKeys(*window, count, settings, selected);
+    }
+
+    // The same keystroke with the recording date chosen and "[&]" in the mask, once every
+    // selected photo's date has been read.
+    void MeasureRecordingDatePreview(std::size_t count)
+    {
+        Progress("generating " + Grouped(count) + " camera photos");
+        const std::string folder = m_generated.MakePhotos(count);
+        Progress("keystroke to preview with recording dates, " + Grouped(count) + " selected photos");
+        auto window = OpenWindowWithPreview(folder, count);
+        window->findChild<QComboBox*>(QStringLiteral("cbDatumsQuelle"))->setCurrentIndex(korvel::DateSourceRecording);
+        MaskOf(*window)->setText(QStringLiteral("[&] [$] - Nr. [#]"));
+        MaskOf(*window)->end(false);
+        const auto datesRead = [&] {
+            const korvel::PreviewView& preview = PreviewOf(*window);
+            return preview.LineCount() == count && preview.Mark(0) == korvel::PreviewMark::None &&
+                   preview.Mark(count - 1) == korvel::PreviewMark::None;
+        };
+        const auto start = Clock::now();
+        while (!datesRead()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (MillisecondsSince(start) > 300000)
+                throw std::runtime_error("the recording dates did not arrive");
+        }
+        Progress("  all dates read and shown in " + std::to_string(static_cast<int>(MillisecondsSince(start))) + " ms");
+        if (PreviewOf(*window).Line(0).substr(0, 10) != "2023-07-01")
+            throw std::runtime_error("the preview does not show the recording date");
+        const korvel::RenameSettings settings = window->CurrentRenameSettings();
+        const std::vector<NameAndDate> selected = window->SelectedRows();
+        Keystrokes keystrokes(*window);
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count), [&] { return keystrokes.Next(); },
+            [&] {
+                const auto begin = Clock::now();
+                const std::vector<std::string> names = korvel::ComposeNewNames(settings, selected);
+                return MillisecondsSince(begin);
+            });
+        TableRow row = MakeRow("keystroke to preview, recording dates", count, medians.korvel, medians.floor);
+        SetTimeTarget(row, 15, false);
+        m_rows.push_back(row);
     }
 
     void MeasureSelectionKeys(korvel::TfrmKorvelMain& window, std::size_t count,

@@ -1,5 +1,5 @@
-// What closing and starting cost in the settings store: the fourteen writes of the
-// shutdown (each one a complete, synced rewrite of the file) and the fourteen reads
+// What closing and starting cost in the settings store: the fifteen writes of the
+// shutdown (each one a complete, synced rewrite of the file) and the fifteen reads
 // of the start, against a file in a temporary folder.
 #include "platform/SettingsStore.h"
 #include "settings/StoredValues.h"
@@ -19,7 +19,7 @@ private:
     QTemporaryDir m_folder;
 };
 
-void BM_WriteAllFourteenValues(benchmark::State& state)
+void BM_WriteAllFifteenValues(benchmark::State& state)
 {
     TemporarySettingsFile file;
     korvel::StoredSettings values = korvel::DefaultStoredSettings(1920, 1080, 1000, 650);
@@ -28,9 +28,9 @@ void BM_WriteAllFourteenValues(benchmark::State& state)
         benchmark::DoNotOptimize(korvel::WriteStoredSettings(values));
     }
 }
-BENCHMARK(BM_WriteAllFourteenValues)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteAllFifteenValues)->Unit(benchmark::kMillisecond);
 
-void BM_ReadAllFourteenValues(benchmark::State& state)
+void BM_ReadAllFifteenValues(benchmark::State& state)
 {
     TemporarySettingsFile file;
     const korvel::StoredSettings defaults = korvel::DefaultStoredSettings(1920, 1080, 1000, 650);
@@ -38,7 +38,7 @@ void BM_ReadAllFourteenValues(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(korvel::ReadStoredSettings(defaults));
 }
-BENCHMARK(BM_ReadAllFourteenValues)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadAllFifteenValues)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

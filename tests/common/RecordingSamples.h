@@ -159,6 +159,48 @@ inline std::string HeifWithExif(ExifFields fields)
     return ftyp + meta + Box("mdat", exifItem);
 }
 
+// A HEIC as libheif lays it out where a location box of version 1 is needed (an item
+// stored in the box itself, as a grid of tiles is): a primary image item (HEVC, its data a
+// stand-in) and an EXIF item describing it, each placed in the media data by a base offset
+// with an extent offset of 0. exiv2 0.27's box reader takes the extent offset for the
+// place in this layout. exifLength, where given, is the length the location box claims
+// for the EXIF item.
+inline std::string HeifInLibheifLayout(ExifFields fields, std::uint64_t exifLength = 0)
+{
+    const std::string image(28, '\x11');
+    const std::string exifItem = BigEndian(0, 4) + ExifBlock(fields);
+    const std::string ftyp = Box("ftyp", std::string("heic") + BigEndian(0, 4) + "mif1heicmiaf");
+    const std::string hdlr = FullBox("hdlr", 0, BigEndian(0, 4) + "pict" + std::string(12, '\0') + std::string(1, '\0'));
+    const std::string pitm = FullBox("pitm", 0, BigEndian(1, 2));
+    const auto infe = [](int id, std::string_view type) {
+        return FullBox("infe", 2, BigEndian(id, 2) + BigEndian(0, 2) + std::string(type) + std::string(1, '\0'));
+    };
+    const std::string iinf = FullBox("iinf", 0, BigEndian(2, 2) + infe(1, "hvc1") + infe(2, "Exif"));
+    // An HEVC decoder configuration without parameter sets: Main profile, 8 bits, 4:2:0.
+    const std::string hvcC = Box("hvcC", std::string("\x01\x01\x60\x00\x00\x00\x00\x00\x00\x00\x00\x00\x5a"
+                                                     "\xf0\x00\xfc\xfd\xf8\xf8\x00\x00\x0f\x00",
+                                                     23));
+    const std::string ispe = FullBox("ispe", 0, BigEndian(64, 4) + BigEndian(64, 4));
+    const std::string ipma = FullBox("ipma", 0, BigEndian(1, 4) + BigEndian(1, 2) + "\x02\x81\x02");
+    const std::string iprp = Box("iprp", Box("ipco", hvcC + ispe) + ipma);
+    const std::string iref = FullBox("iref", 0, Box("cdsc", BigEndian(2, 2) + BigEndian(1, 2) + BigEndian(1, 2)));
+    const auto iloc = [&](std::uint64_t imageAt) {
+        const auto item = [](int id, std::uint64_t base, std::uint64_t length) {
+            // construction method 0 (in the file), data reference 0
+            return BigEndian(id, 2) + BigEndian(0, 2) + BigEndian(0, 2) + BigEndian(base, 4) + BigEndian(1, 2) +
+                   BigEndian(0, 4) + BigEndian(length, 4);
+        };
+        // offsets, lengths and base offsets of 4 bytes
+        return FullBox("iloc", 1, std::string("\x44\x40", 2) + BigEndian(2, 2) + item(1, imageAt, image.size()) +
+                                      item(2, imageAt + image.size(), exifLength ? exifLength : exifItem.size()));
+    };
+    const auto meta = [&](std::uint64_t imageAt) {
+        return FullBox("meta", 0, hdlr + pitm + iloc(imageAt) + iinf + iprp + iref);
+    };
+    const std::uint64_t imageAt = ftyp.size() + meta(0).size() + 8;
+    return ftyp + meta(imageAt) + Box("mdat", image + exifItem);
+}
+
 // A PNG chunk with its CRC-32.
 inline std::string PngChunk(std::string_view type, std::string_view data)
 {

@@ -67,6 +67,34 @@ TEST(ComposeNewName, PlaceholdersAndMasks)
     });
 }
 
+// The window marks a row whose date did not come from the chosen source only where the
+// name takes the date; it must agree with the composition in every case.
+TEST(NameTakesDate, AgreesWithTheComposition)
+{
+    struct Case {
+        const char* what;
+        std::string mask;
+        std::string_view oldName;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"date in the mask", "[&] [#]", "a.jpg", true},
+        {"no date", "[$] [#]", "a.jpg", false},
+        {"empty mask", "", "a.jpg", false},
+        {"date brought in by the old name", "[$]", "x[&]y.jpg", true},
+        {"date formed across the old name's edge", "[[$]", "&]y.jpg", true},
+        {"date only in the extension, which the mask never takes", "[$]", "a.[&]", false},
+        {"number text never forms a date", "[[#]&]", "a.jpg", false},
+    };
+    for (const Case& c : cases) {
+        RenameSettings settings{.mask = c.mask};
+        EXPECT_EQ(NameTakesDate(settings, c.oldName), c.takes) << c.what;
+        const bool composedDiffers = ComposeNewName(settings, c.oldName, "01.01.2001 00:00:00", 1, 1) !=
+                                     ComposeNewName(settings, c.oldName, "02.02.2002 00:00:00", 1, 1);
+        EXPECT_EQ(composedDiffers, c.takes) << c.what << ": the composition disagrees";
+    }
+}
+
 TEST(ComposeNewName, ExtensionSplitAndNewExtension)
 {
     ExpectComposed({

@@ -219,6 +219,15 @@ TEST_F(RecordingDateReaderTest, ReadsEachFileOncePerFolderVisit)
     EXPECT_EQ(ReadsOf("renamed.jpg"), 0);
     EXPECT_EQ(ReadsOf("photo2.jpg"), 2);
 
+    // The list read again (after a rename) starts a new visit but keeps what was read.
+    const std::size_t deliveredBefore = Delivered().size();
+    const std::uint64_t again = reader->ListReadAgain();
+    reader->Request({"photo3.jpg", "renamed.jpg"});
+    ASSERT_TRUE(reader->WaitUntilIdle(30s));
+    EXPECT_EQ(ReadsOf("photo3.jpg"), 1);
+    ASSERT_EQ(Delivered().size(), deliveredBefore + 2);
+    EXPECT_EQ(Delivered().back().visit, again);
+
     // A new visit, even of the same folder, reads again.
     reader->SetFolder(m_folder.Path());
     reader->Request({"photo3.jpg"});

@@ -136,6 +136,7 @@ TEST_F(RecordingTimeTest, EveryPhotoFormatGivesItsDate)
         {"photo.tif", test::TiffBytes(), true},
         {"photo.webp", test::WebpBytes(), true},
         {"photo.heic", test::HeifWithExif({Original}), false},
+        {"libheif's layout.heic", test::HeifInLibheifLayout({Original}), false},
     };
     for (const Case& c : cases) {
         const std::string path = c.writeExif ? WriteWithExif(c.name, c.bytes, {Original}) : Write(c.name, c.bytes);
@@ -149,6 +150,7 @@ TEST_F(RecordingTimeTest, PhotosWithoutADateOrDamagedGiveNone)
     const std::string dated = test::ReadWholeFile(WriteWithExif("dated.jpg", jpeg, {Original}));
     const std::size_t exifEnd = dated.find("2024:03:05") + 20;
     ASSERT_LT(exifEnd, dated.size());
+    const std::string libheifLayout = test::HeifInLibheifLayout({Original});
     struct Case {
         const char* name;
         std::string bytes;
@@ -161,6 +163,9 @@ TEST_F(RecordingTimeTest, PhotosWithoutADateOrDamagedGiveNone)
         {"only the start marker.jpg", dated.substr(0, 2), "none"},
         {"empty.jpg", "", "none"},
         {"text.jpg", "Einkaufsliste: Brot, Milch\n", "none"},
+        {"libheif's layout without a date.heic", test::HeifInLibheifLayout({{"Exif.Image.Make", "Telefon"}}), "none"},
+        {"libheif's layout, exif item past the end.heic", test::HeifInLibheifLayout({Original}, 1u << 30), "none"},
+        {"libheif's layout cut in the exif item.heic", libheifLayout.substr(0, libheifLayout.size() - 10), "none"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(Write(c.name, c.bytes)), c.expected) << c.name;
@@ -361,6 +366,7 @@ TEST_F(RecordingTimeTest, RandomDamageNeverCrashesHangsOrPrints)
         test::ReadWholeFile(WriteWithExif("a.tif", test::TiffBytes(), {Original})),
         test::ReadWholeFile(WriteWithExif("a.webp", test::WebpBytes(), {Original})),
         test::HeifWithExif({Original}),
+        test::HeifInLibheifLayout({Original}),
         test::ReadWholeFile(WriteVideo("a.mp4", {"mp4", VideoTime})),
         test::ReadWholeFile(WriteVideo("a.mov", {"mov", VideoTime, true})),
     };

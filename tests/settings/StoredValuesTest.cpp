@@ -25,6 +25,7 @@ StoredSettings ChangedSettings()
     s.sortRichtung = false;
     s.ordnerAnzeigen = false;
     s.datumsFormat = 1;
+    s.datumsQuelle = 1;
     return s;
 }
 
@@ -73,10 +74,11 @@ TEST_F(StoredValuesTest, NoFileGivesEveryDefault)
     EXPECT_TRUE(read.sortRichtung);
     EXPECT_TRUE(read.ordnerAnzeigen);
     EXPECT_EQ(read.datumsFormat, 0);
+    EXPECT_EQ(read.datumsQuelle, 0);
     EXPECT_FALSE(fileExists());
 }
 
-TEST_F(StoredValuesTest, AllFourteenValuesComeBackAsWritten)
+TEST_F(StoredValuesTest, AllFifteenValuesComeBackAsWritten)
 {
     const StoredSettings written = ChangedSettings();
     ASSERT_TRUE(WriteStoredSettings(written));
@@ -95,7 +97,7 @@ TEST_F(StoredValuesTest, TheFileHoldsTheThreeKeysInWritingOrder)
               "SortSpalte=3\nSortRichtung=0\nOrdnerAnzeigen=0\n"
               "\n"
               "[Software\\Tindel\\Korvel\\Optionen]\n"
-              "DatumsFormat=1\n");
+              "DatumsFormat=1\nDatumsQuelle=1\n");
 }
 
 TEST_F(StoredValuesTest, FolderFlagStoredAsFiveReadsTrueAndIsRewrittenAsOne)
@@ -185,6 +187,28 @@ TEST_F(StoredValuesTest, IndexValuesOutsideZeroToThreeGiveTheirDefaults)
     }
 }
 
+// The date source has two entries; whatever else is stored there (an older program never
+// wrote it, a newer one might know more sources) means the modification date.
+TEST_F(StoredValuesTest, DateSourceOutsideItsTwoEntriesGivesTheModificationDate)
+{
+    struct Case {
+        const char* name;
+        QByteArray line;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"modification date", "DatumsQuelle=0\n", 0}, {"recording date", "DatumsQuelle=1\n", 1},
+        {"a third source", "DatumsQuelle=2\n", 0},   {"negative", "DatumsQuelle=-1\n", 0},
+        {"not a number", "DatumsQuelle=Aufnahme\n", 0}, {"missing", "", 0},
+    };
+    for (const Case& c : cases) {
+        writeFile("[Software\\Tindel\\Korvel\\Optionen]\nDatumsFormat=3\n" + c.line);
+        const StoredSettings read = ReadStoredSettings(kScreenDefaults);
+        EXPECT_EQ(read.datumsQuelle, c.expected) << c.name;
+        EXPECT_EQ(read.datumsFormat, 3) << c.name << ": the date format keeps its meaning";
+    }
+}
+
 TEST_F(StoredValuesTest, OtherValuesAreUsedAsStoredWhateverTheirSize)
 {
     // A position off the screen or a size below the minimum is the window's business.
@@ -209,7 +233,7 @@ TEST_F(StoredValuesTest, AFailedWriteStillTriesEveryValueAndReportsEach)
 
     for (const char* name : {"WindowState", "Left", "Top", "Width", "Height", "Splitter", "SpalteName",
                              "SpalteGroesse", "SpalteTyp", "SpalteAenderungsdatum", "SortSpalte",
-                             "SortRichtung", "OrdnerAnzeigen", "DatumsFormat"})
+                             "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle"})
         EXPECT_NE(report.find(std::string("\\") + name + " not saved"), std::string::npos) << name;
 }
 

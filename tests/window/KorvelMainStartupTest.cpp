@@ -458,7 +458,7 @@ struct CloseCase {
     bool treeKeepsItsWidth;
 };
 
-TEST_F(KorvelMainStartupTest, ClosingStoresAllFourteenValuesWithTheNormalBounds)
+TEST_F(KorvelMainStartupTest, ClosingStoresAllFifteenValuesWithTheNormalBounds)
 {
     CreateFolder("sub");
     CreateFile("a.txt", 10);
@@ -486,6 +486,7 @@ TEST_F(KorvelMainStartupTest, ClosingStoresAllFourteenValuesWithTheNormalBounds)
         ClickHeader(ColumnSize);
         Action("actOrdnerEinAus")->trigger();
         Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);
+        Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(1);
         c.setState(*window);
         QTest::qWait(20);
         const int treeWidth = TreeWidth();
@@ -510,6 +511,24 @@ TEST_F(KorvelMainStartupTest, ClosingStoresAllFourteenValuesWithTheNormalBounds)
         EXPECT_EQ(Stored(kValueSortRichtung), 0);
         EXPECT_EQ(Stored(kValueOrdnerAnzeigen), 0);
         EXPECT_EQ(Stored(kValueDatumsFormat), 2);
+        EXPECT_EQ(Stored(kValueDatumsQuelle), 1);
+    }
+}
+
+// A date source this program does not know (stored by hand, or by a later version)
+// starts with the modification date, and the next close stores that.
+TEST_F(KorvelMainStartupTest, DateSourceStoredOutOfRangeStartsWithTheModificationDate)
+{
+    for (const int stored : {2, -1, 65536}) {
+        SCOPED_TRACE(stored);
+        Store(kValueDatumsQuelle, stored);
+        window = std::make_unique<TfrmKorvelMain>();
+        Start({Folder()});
+        EXPECT_EQ(window->State().dateSourceChoice, 0);
+        EXPECT_EQ(Find<QComboBox>("cbDatumsQuelle")->currentIndex(), 0);
+        EXPECT_EQ(Find<QComboBox>("cbDatumsQuelle")->currentText(), QStringLiteral("Änderungsdatum"));
+        window->close();
+        EXPECT_EQ(Stored(kValueDatumsQuelle), 0);
     }
 }
 
@@ -548,6 +567,7 @@ TEST_F(KorvelMainStartupTest, NextRunFindsTheWindowAsLeftWithTheFilesOfTheComman
     QTest::qWait(20);
     ClickHeader(ColumnName);  // descending
     Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(1);
+    Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(1);
     window->showMaximized();
     QTest::qWait(20);
 
@@ -559,6 +579,8 @@ TEST_F(KorvelMainStartupTest, NextRunFindsTheWindowAsLeftWithTheFilesOfTheComman
     EXPECT_EQ(window->ListModel().Captions()[ColumnName], Caption("Name", ArrowDescending));
     EXPECT_THAT(ListNames(), ElementsAre("c.jpg", "b.jpg", "a.jpg"));
     EXPECT_EQ(Find<QComboBox>("cbDatumsFormat")->currentIndex(), 1);
+    EXPECT_EQ(Find<QComboBox>("cbDatumsQuelle")->currentIndex(), 1) << "the recording date";
+    EXPECT_EQ(window->State().dateSourceChoice, 1);
     EXPECT_THAT(SelectedNames(), ElementsAre("c.jpg", "a.jpg"));
     window->showNormal();
     QTest::qWait(20);

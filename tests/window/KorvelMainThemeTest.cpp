@@ -99,7 +99,7 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
             EXPECT_GE(TextContrast(shown, box(button, button->iconSize().width() + 8)), 4.5)
                 << theme.name << ": \"" << button->text().toStdString() << "\"";
         }
-        EXPECT_EQ(checked, 12) << "every label of the panel";
+        EXPECT_EQ(checked, 14) << "every label of the panel";
         if (theme.name == std::string("light")) {
             const QPoint corner = Find<QWidget>("pnlNummerierung")->mapTo(window.get(), QPoint(3, 3)) * scale;
             EXPECT_EQ(shown.pixelColor(corner), theme.palette.color(QPalette::Base))
