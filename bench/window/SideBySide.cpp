@@ -1016,15 +1016,13 @@ private:
         }
     }
 
-    void MeasurePreview(std::size_t index)
+    // Keystrokes into the mask beside composing the same names alone.
+    Medians MeasureKeystrokes(korvel::TfrmKorvelMain& window, std::size_t count) const
     {
-        const std::size_t count = Sizes[index];
-        Progress("keystroke to preview, " + Grouped(count) + " selected rows");
-        auto window = OpenWindowWithPreview(m_folders[index], count);
-        const korvel::RenameSettings settings = window->CurrentRenameSettings();
-        const std::vector<NameAndDate> selected = window->SelectedRows();
-        Keystrokes keystrokes(*window);
-        const Medians medians = MeasureSideBySide(
+        const korvel::RenameSettings settings = window.CurrentRenameSettings();
+        const std::vector<NameAndDate> selected = window.SelectedRows();
+        Keystrokes keystrokes(window);
+        return MeasureSideBySide(
             RepetitionsFor(count), [&] { return keystrokes.Next(); },
             [&] {
                 const auto start = Clock::now();
@@ -1034,6 +1032,16 @@ private:
                     throw std::runtime_error("ComposeNewNames lost rows");
                 return milliseconds;
             });
+    }
+
+    void MeasurePreview(std::size_t index)
+    {
+        const std::size_t count = Sizes[index];
+        Progress("keystroke to preview, " + Grouped(count) + " selected rows");
+        auto window = OpenWindowWithPreview(m_folders[index], count);
+        const korvel::RenameSettings settings = window->CurrentRenameSettings();
+        const std::vector<NameAndDate> selected = window->SelectedRows();
+        const Medians medians = MeasureKeystrokes(*window, count);
         TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(row, 15, false);
@@ -1068,16 +1076,7 @@ private:
         Progress("  all dates read and shown in " + std::to_string(static_cast<int>(MillisecondsSince(start))) + " ms");
         if (PreviewOf(*window).Line(0).substr(0, 10) != "2023-07-01")
             throw std::runtime_error("the preview does not show the recording date");
-        const korvel::RenameSettings settings = window->CurrentRenameSettings();
-        const std::vector<NameAndDate> selected = window->SelectedRows();
-        Keystrokes keystrokes(*window);
-        const Medians medians = MeasureSideBySide(
-            RepetitionsFor(count), [&] { return keystrokes.Next(); },
-            [&] {
-                const auto begin = Clock::now();
-                const std::vector<std::string> names = korvel::ComposeNewNames(settings, selected);
-                return MillisecondsSince(begin);
-            });
+        const Medians medians = MeasureKeystrokes(*window, count);
         TableRow row = MakeRow("keystroke to preview, recording dates", count, medians.korvel, medians.floor);
         SetTimeTarget(row, 15, false);
         m_rows.push_back(row);
