@@ -324,26 +324,33 @@ BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
     return BatchResultOf(accepted, run);
 }
 
-BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+namespace {
+
+// Everything but the journal. The run's reports name files through the accepted
+// journal, so they are taken before that journal may move.
+BatchResult ReportOfRun(const RenameRun& run)
 {
     BatchResult result;
-    result.journal = JournalOfEntries(accepted, run.Arrived());
     result.unmoved = run.Unmoved();
     result.syncError = run.SyncError();
     result.cancelled = run.Cancelled();
     return result;
 }
 
+}  // namespace
+
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+{
+    BatchResult result = ReportOfRun(run);
+    result.journal = JournalOfEntries(accepted, run.Arrived());
+    return result;
+}
+
 BatchResult BatchResultOf(UndoJournal&& accepted, const RenameRun& run)
 {
-    if (run.Arrived().size() != accepted.Size())
-        return BatchResultOf(static_cast<const UndoJournal&>(accepted), run);
-    BatchResult result;
-    // The run's reports name files through the journal: they are taken before it moves.
-    result.unmoved = run.Unmoved();
-    result.syncError = run.SyncError();
-    result.cancelled = run.Cancelled();
-    result.journal = std::move(accepted);
+    BatchResult result = ReportOfRun(run);
+    const std::vector<std::size_t> arrived = run.Arrived();
+    result.journal = arrived.size() == accepted.Size() ? std::move(accepted) : JournalOfEntries(accepted, arrived);
     return result;
 }
 
