@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <optional>
 #include <string>
@@ -65,19 +66,6 @@ private:
     bool m_expanded;
 };
 
-// The list stays as it is, with its rows and their order, for as long as the object
-// lives: a batch works on the names of the rows the user selected, in place.
-class ListHold {
-public:
-    explicit ListHold(bool& held) : m_held(held) { m_held = true; }
-    ~ListHold() { m_held = false; }
-    ListHold(const ListHold&) = delete;
-    ListHold& operator=(const ListHold&) = delete;
-
-private:
-    bool& m_held;
-};
-
 // A journal of a million names takes a while to free; the workers free them, not the
 // window's thread.
 void Free(UndoJournal& journal)
@@ -109,8 +97,8 @@ void TfrmKorvelMain::actUmbenennenExecute()
     {
         // The question runs an event loop of its own, and the renames run while the
         // window answers: nothing may refill or sort the list meanwhile, so the batch
-        // renames the rows the user saw, without a copy of their names.
-        const ListHold held(m_listHeld);
+        // renames the rows the user saw, in place, without a copy of their names.
+        const QScopedValueRollback held(m_listHeld, true);
         result = CarryOutSelectedRows();
     }
     if (result)
