@@ -1,5 +1,6 @@
 #include "window/KorvelMain.h"
 
+#include "engine/FileIdentity.h"
 #include "engine/RenameBatch.h"
 #include "engine/RenameRun.h"
 #include "engine/RunControl.h"
@@ -84,11 +85,6 @@ DayClock LocalClock()
     return {LocalDayNumberNow, LocaleDecimalSeparator()};
 }
 
-bool SameFolder(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.Known() && a.device == b.device && a.inode == b.inode;
-}
-
 }  // namespace
 
 void TfrmKorvelMain::actUmbenennenExecute()
@@ -130,7 +126,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
 
     // The question lets anything happen to the folder meanwhile. Renaming in a folder
     // that is no longer at the path shown would rename files the list does not show.
-    if (!SameFolder(folder->Identity(), IdentityOfPath(m_state.currentFolder))) {
+    if (!SameFile(folder->Identity(), IdentityOfPath(m_state.currentFolder), IdentityRule::Exact)) {
         EndRenameBatchUnchanged(FolderChangedMessage(m_state.currentFolder));
         return std::nullopt;
     }
@@ -215,7 +211,7 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
     // An undo that is refused before anything moves stays possible: the user may put
     // the folder back, or free the disk for the journal.
     const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
-    if (!SameFolder(folder->Identity(), m_state.undoJournal.folder)) {
+    if (!SameFile(m_state.undoJournal.folder, folder->Identity(), IdentityRule::Exact)) {
         ReportUnmovedFiles(FolderChangedMessage(m_state.currentFolder));
         return;
     }
