@@ -155,8 +155,7 @@ std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string
                                 ascending = m_state.sortAscending, oldRows = std::move(oldRows)]() mutable {
         const std::lock_guard<std::mutex> one(FillWork());
         std::vector<FileEntry>().swap(oldRows);
-        std::vector<FileEntry> rows =
-            reader ? reader(folder, filter, withFolders) : ReadFolder(folder, filter, withFolders);
+        std::vector<FileEntry> rows = reader(folder, filter, withFolders);
         korvel::SortRows(rows, column, ascending);
         return rows;
     });
