@@ -389,13 +389,13 @@ void FolderTreeModel::ApplySubFolders(Node* node, std::vector<std::string> names
     // children go; both must be few, and the children that stay in the same order.
     auto& children = node->children;
     std::vector<std::size_t> stayPlaces;
+    std::vector<bool> goes(children.size());
     std::size_t runs = 0;
-    bool going = false;
-    for (const auto& child : children) {
-        const auto found = place.find(child->name);
-        runs += found == place.end() && !going;
-        going = found == place.end();
-        if (!going)
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto found = place.find(children[i]->name);
+        goes[i] = found == place.end();
+        runs += goes[i] && (i == 0 || !goes[i - 1]);
+        if (!goes[i])
             stayPlaces.push_back(found->second);
     }
     std::size_t next = 0;
@@ -413,13 +413,14 @@ void FolderTreeModel::ApplySubFolders(Node* node, std::vector<std::string> names
         return;
     }
 
+    // From the back, so that the rows before a removal keep their places in goes.
     for (int row = static_cast<int>(children.size()) - 1; row >= 0;) {
-        if (place.count(children[static_cast<std::size_t>(row)]->name) != 0) {
+        if (!goes[static_cast<std::size_t>(row)]) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && place.count(children[static_cast<std::size_t>(first - 1)]->name) == 0)
+        while (first > 0 && goes[static_cast<std::size_t>(first - 1)])
             --first;
         RemoveChildren(node, first, row);
         row = first - 1;
