@@ -284,6 +284,17 @@ std::string ComposeNewName(const RenameSettings& settings, std::string_view oldN
 
 bool NameTakesDate(const RenameSettings& settings, std::string_view oldName)
 {
+    // The window asks this for every row without a date of its own, at every keystroke.
+    // A "[&]" of the mask cannot overlap a "[#]" or "[$]", so it stays whatever is put
+    // in; and without "[$]" only digits come in, which never form one, nor does an old
+    // name without "&" in a mask without it. Only what is left needs the stem put in.
+    const std::string_view mask = settings.mask;
+    if (mask.find("[&]") != std::string_view::npos)
+        return true;
+    if (mask.find("[$]") == std::string_view::npos)
+        return false;
+    if (mask.find('&') == std::string_view::npos && oldName.find('&') == std::string_view::npos)
+        return false;
     return NameComposer(settings).TakesDate(oldName);
 }
 
