@@ -184,11 +184,7 @@ void TfrmKorvelMain::FinishBatch(BatchResult result)
         m_state.undoJournal = std::move(result.journal);
         actZuruecknehmen->setEnabled(true);
     }
-    if (!folderAsBefore && !m_closeWhenRunEnds)
-        FillListWithFilter();
-    m_state.renameInProgress = false;
-    if (!folderAsBefore)
-        memVorschau->Clear();
+    ShowFolderAfterRun(folderAsBefore);
     const bool undoPossible = !m_state.undoJournal.oldNames.empty();
     ReportUnmovedFiles(result.cancelled
                            ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible)
@@ -257,14 +253,21 @@ void TfrmKorvelMain::FinishUndo(UndoResult result)
     const bool folderAsBefore = result.cancelled && result.unmoved.empty();
     if (result.cancelled)
         actZuruecknehmen->setEnabled(!m_state.undoJournal.oldNames.empty());
+    ShowFolderAfterRun(folderAsBefore);
+    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
+                                        : UndoReportMessage(result.unmoved, SystemErrorText));
+    CloseIfAskedDuringRun();
+}
+
+// The list is read again, still under the flag, unless the folder is as before or the
+// window closes; the preview of the names before goes with the old list.
+void TfrmKorvelMain::ShowFolderAfterRun(bool folderAsBefore)
+{
     if (!folderAsBefore && !m_closeWhenRunEnds)
         FillListWithFilter();
     m_state.renameInProgress = false;
     if (!folderAsBefore)
         memVorschau->Clear();
-    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
-                                        : UndoReportMessage(result.unmoved, SystemErrorText));
-    CloseIfAskedDuringRun();
 }
 
 void TfrmKorvelMain::CloseIfAskedDuringRun()
