@@ -262,7 +262,6 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
     check.journal.oldNames.reserve(selectedRows.size());
     check.journal.newNames.reserve(selectedRows.size());
     check.journal.tempNames.reserve(selectedRows.size());
-    check.journal.identities.reserve(selectedRows.size());
     check.journal.folder = folder.Identity();
     DuplicateFinder duplicates(foldCase, selectedRows.size());
     TemporaryNames temporaryNames(clock, nameMax);
