@@ -97,11 +97,6 @@ void FileListModel::SetRows(std::vector<FileEntry> rows)
     endResetModel();
 }
 
-void FileListModel::Clear()
-{
-    SetRows({});
-}
-
 std::vector<FileEntry> FileListModel::TakeRows()
 {
     beginResetModel();

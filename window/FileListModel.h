@@ -23,7 +23,6 @@ public:
 
     // Replaces every row in one reset.
     void SetRows(std::vector<FileEntry> rows);
-    void Clear();
     // Empties the model in one reset and hands the rows to the caller.
     std::vector<FileEntry> TakeRows();
     const std::vector<FileEntry>& Rows() const { return m_rows; }
