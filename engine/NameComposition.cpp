@@ -127,7 +127,8 @@ public:
     {
         const NameParts parts = SplitExtension(oldName);
         PutNumberAndStem(number, numberWidth, parts.stem);
-        if (m_text.find("[&]") != std::string::npos) {
+        m_tookDate = m_text.find("[&]") != std::string::npos;
+        if (m_tookDate) {
             WriteDate(m_dateTemplate, ReadDateDigits(dateText), m_date);
             ReplaceAll("[&]", m_date);
         }
@@ -144,11 +145,8 @@ public:
         return name;
     }
 
-    bool TakesDate(std::string_view oldName)
-    {
-        PutNumberAndStem(0, 1, SplitExtension(oldName).stem);
-        return m_text.find("[&]") != std::string::npos;
-    }
+    // Whether the name composed last took the row's date.
+    bool TookDate() const { return m_tookDate; }
 
 private:
     // A typed extension keeps a dot the user typed in front, so ".txt" gives "..txt".
@@ -265,6 +263,7 @@ private:
     std::string m_number;
     std::string m_date;
     std::string m_piece;
+    bool m_tookDate = false;
 };
 
 std::size_t DecimalLength(std::int64_t value)
@@ -282,11 +281,6 @@ std::string ComposeNewName(const RenameSettings& settings, std::string_view oldN
     return NameComposer(settings).Compose(oldName, dateText, number, numberWidth);
 }
 
-bool NameTakesDate(const RenameSettings& settings, std::string_view oldName)
-{
-    return NameComposer(settings).TakesDate(oldName);
-}
-
 int NumberWidth(int startNumber, int selectedCount)
 {
     return static_cast<int>(DecimalLength(std::int64_t{startNumber} + selectedCount - 1));
@@ -300,7 +294,7 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
     auto next = selectedRows.begin();
     ComposeNewNames(
         settings, selectedRows.size(), [&next] { return *next++; },
-        [&names](std::string&& name) { names.push_back(std::move(name)); });
+        [&names](std::string&& name, bool) { names.push_back(std::move(name)); });
     return names;
 }
 
@@ -314,7 +308,8 @@ void ComposeNewNames(const RenameSettings& settings, std::size_t count, const Ne
     std::int64_t number = settings.startNumber;
     for (std::size_t i = 0; i < count; ++i) {
         const NameAndDate row = nextRow();
-        newName(composer.Compose(row.name, row.dateText, number++, width));
+        std::string name = composer.Compose(row.name, row.dateText, number++, width);
+        newName(std::move(name), composer.TookDate());
     }
 }
 
