@@ -122,8 +122,9 @@ public:
     {
     }
 
-    std::string Compose(std::string_view oldName, std::string_view dateText,
-                        std::int64_t number, int numberWidth)
+    // The name goes into name, whose buffer may be used again for the next one.
+    void Compose(std::string& name, std::string_view oldName, std::string_view dateText,
+                 std::int64_t number, int numberWidth)
     {
         const NameParts parts = SplitExtension(oldName);
         PutNumberAndStem(number, numberWidth, parts.stem);
@@ -138,11 +139,10 @@ public:
         if (m_settings.moveFrom >= 1)
             MovePiece();
 
-        std::string name;
+        name.clear();
         name.reserve(m_text.size() + 1 + std::max(parts.extension.size(), m_settings.newExtension.size()));
         name.append(m_text);
         AppendExtension(name, parts.extension);
-        return name;
     }
 
     // Whether the name composed last took the row's date.
@@ -278,7 +278,9 @@ std::size_t DecimalLength(std::int64_t value)
 std::string ComposeNewName(const RenameSettings& settings, std::string_view oldName,
                            std::string_view dateText, int number, int numberWidth)
 {
-    return NameComposer(settings).Compose(oldName, dateText, number, numberWidth);
+    std::string name;
+    NameComposer(settings).Compose(name, oldName, dateText, number, numberWidth);
+    return name;
 }
 
 int NumberWidth(int startNumber, int selectedCount)
@@ -294,7 +296,7 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
     auto next = selectedRows.begin();
     ComposeNewNames(
         settings, selectedRows.size(), [&next] { return *next++; },
-        [&names](std::string&& name, bool) { names.push_back(std::move(name)); });
+        [&names](std::string_view name, bool) { names.emplace_back(name); });
     return names;
 }
 
@@ -306,10 +308,11 @@ void ComposeNewNames(const RenameSettings& settings, std::size_t count, const Ne
     const int width = NumberWidth(settings.startNumber, static_cast<int>(count));
     NameComposer composer(settings);
     std::int64_t number = settings.startNumber;
+    std::string name;
     for (std::size_t i = 0; i < count; ++i) {
         const NameAndDate row = nextRow();
-        std::string name = composer.Compose(row.name, row.dateText, number++, width);
-        newName(std::move(name), composer.TookDate());
+        composer.Compose(name, row.name, row.dateText, number++, width);
+        newName(name, composer.TookDate());
     }
 }
 

@@ -47,12 +47,13 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
                                          const std::vector<NameAndDate>& selectedRows);
 
 // The same names for count rows that nextRow gives one after the other, each handed to
-// newName as it is made: a caller with a million rows selected need not hold the rows'
-// list nor the names as strings of their own. tookDate tells whether the name took the
+// newName as it is made, in a buffer used again for the next name: a caller with a
+// million rows selected need not hold the rows' list nor the names as strings of their
+// own. tookDate tells whether the name took the
 // row's date: the mask with its "[#]" and "[$]" put in held "[&]" (a "[&]" may also come
 // in with the old name).
 using NextSelectedRow = std::function<NameAndDate()>;
-using NewNameSink = std::function<void(std::string&& newName, bool tookDate)>;
+using NewNameSink = std::function<void(std::string_view newName, bool tookDate)>;
 void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
                      const NewNameSink& newName);
 

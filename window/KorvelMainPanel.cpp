@@ -73,7 +73,7 @@ void TfrmKorvelMain::ComposePreview(bool keepPlace)
     const SelectedRowWalk selected = WalkSelectedRows(marked ? &mark : nullptr);
     PreviewLines lines;
     lines.Reserve(selected.count, selected.count * 32);
-    ComposeNewNames(settings, selected.count, selected.next, [&](std::string&& name, bool tookDate) {
+    ComposeNewNames(settings, selected.count, selected.next, [&](std::string_view name, bool tookDate) {
         // A row is marked only where its name takes the date.
         if (marked)
             lines.Append(name, tookDate ? mark : PreviewMark::None);

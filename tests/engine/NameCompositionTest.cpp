@@ -91,7 +91,7 @@ TEST(ComposeNewNames, TellsWhereTheNameTookTheDate)
         bool tookDate = !c.takes;
         ComposeNewNames(
             settings, 1, [&] { return NameAndDate{c.oldName, Date}; },
-            [&](std::string&&, bool took) { tookDate = took; });
+            [&](std::string_view, bool took) { tookDate = took; });
         EXPECT_EQ(tookDate, c.takes) << c.what;
         const bool composedDiffers = ComposeNewName(settings, c.oldName, "01.01.2001 00:00:00", 1, 1) !=
                                      ComposeNewName(settings, c.oldName, "02.02.2002 00:00:00", 1, 1);
