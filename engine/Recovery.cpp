@@ -1,21 +1,12 @@
 #include "engine/Recovery.h"
 
-#include <algorithm>
+#include "engine/ReportText.h"
+
 #include <cerrno>
-#include <charconv>
 
 namespace korvel {
 
 namespace {
-
-constexpr std::size_t ReportedFilesShown = 20;
-
-std::string Decimal(std::size_t value)
-{
-    char buffer[24];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
-}
 
 const std::string& NameOf(const UndoJournal& files, std::size_t i, std::uint8_t holder)
 {
@@ -113,11 +104,6 @@ std::string QuestionText(const std::vector<std::string>& summaries)
            "Abbrechen: Jetzt wird nichts geändert; Korvel fragt beim nächsten Start wieder.";
 }
 
-std::string ReasonOf(int error, const ErrorText& errorText)
-{
-    return errorText ? errorText(error) : "Fehler " + Decimal(static_cast<std::size_t>(error));
-}
-
 std::string UnmovedSection(const RunJournal& journal, const RecoveredRun& recovered, RecoveryAnswer answer,
                            const ErrorText& errorText)
 {
@@ -125,19 +111,13 @@ std::string UnmovedSection(const RunJournal& journal, const RecoveredRun& recove
     std::string text = journal.folderPath + ": " + Counted(count, "Datei bekam", "Dateien bekamen") +
                        (answer == RecoveryAnswer::NewNames ? " ihren neuen Namen nicht:" : " ihren alten Namen nicht:") +
                        "\r";
-    const std::size_t shown = std::min(count, ReportedFilesShown);
-    for (std::size_t k = 0; k < shown; ++k) {
+    AppendFileLines(text, count, [&](std::size_t k) {
         const UnmovedFile& file = recovered.unmoved[k];
-        const std::size_t i = file.entry;
         if (file.nameNow.empty())
-            text += "\r" + journal.files.oldNames[i] + " / " + journal.files.newNames[i] +
-                    ": nicht gefunden, oder unter diesem Namen steht eine andere Datei";
-        else
-            text += "\r" + file.nameNow + " (gewünschter Name: " + file.wantedName +
-                    "): " + ReasonOf(file.error, errorText);
-    }
-    if (count > shown)
-        text += "\rund " + Decimal(count - shown) + " weitere.";
+            return journal.files.oldNames[file.entry] + " / " + journal.files.newNames[file.entry] +
+                   ": nicht gefunden, oder unter diesem Namen steht eine andere Datei";
+        return file.nameNow + " (gewünschter Name: " + file.wantedName + "): " + ReasonOf(file.error, errorText);
+    });
     return text;
 }
 

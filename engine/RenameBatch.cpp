@@ -2,6 +2,7 @@
 
 #include "engine/NameParts.h"
 #include "engine/RenameRun.h"
+#include "engine/ReportText.h"
 
 #include <algorithm>
 #include <array>
@@ -13,17 +14,8 @@ namespace korvel {
 namespace {
 
 constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|";
-constexpr std::size_t ReportedFilesShown = 20;
 // How often a long check asks whether it is to stop.
 constexpr std::size_t StopCheckRows = 1024;
-
-template <typename Integer>
-std::string Decimal(Integer value)
-{
-    char buffer[24];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, end);
-}
 
 // A table of the forbidden bytes: find_first_of searches the set once for every byte of
 // the name, and every new name of a batch is tested.
@@ -128,11 +120,6 @@ BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string ne
     return check;
 }
 
-std::string ReasonOf(int error, const ErrorText& errorText)
-{
-    return errorText ? errorText(error) : "Fehler " + Decimal(error);
-}
-
 // "<count> <singular or plural text>" followed by one line per file, the first twenty
 // of them, and how many more there are.
 template <typename LineOf>
@@ -141,11 +128,7 @@ std::string ListSection(const std::vector<const UnmovedFile*>& files, std::strin
 {
     std::string text = files.size() == 1 ? std::string(singular) : Decimal(files.size()) + std::string(plural);
     text += "\r";
-    const std::size_t shown = std::min(files.size(), ReportedFilesShown);
-    for (std::size_t i = 0; i < shown; ++i)
-        text += "\r" + lineOf(*files[i]);
-    if (files.size() > shown)
-        text += "\rund " + Decimal(files.size() - shown) + " weitere.";
+    AppendFileLines(text, files.size(), [&](std::size_t k) { return lineOf(*files[k]); });
     return text;
 }
 
@@ -279,7 +262,6 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
     check.journal.oldNames.reserve(selectedRows.size());
     check.journal.newNames.reserve(selectedRows.size());
     check.journal.tempNames.reserve(selectedRows.size());
-    check.journal.identities.reserve(selectedRows.size());
     check.journal.folder = folder.Identity();
     DuplicateFinder duplicates(foldCase, selectedRows.size());
     TemporaryNames temporaryNames(clock, nameMax);
@@ -341,26 +323,33 @@ BatchResult CarryOutBatch(const UndoJournal& accepted, FolderAccess& folder)
     return BatchResultOf(accepted, run);
 }
 
-BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+namespace {
+
+// Everything but the journal. The run's reports name files through the accepted
+// journal, so they are taken before that journal may move.
+BatchResult ReportOfRun(const RenameRun& run)
 {
     BatchResult result;
-    result.journal = JournalOfEntries(accepted, run.Arrived());
     result.unmoved = run.Unmoved();
     result.syncError = run.SyncError();
     result.cancelled = run.Cancelled();
     return result;
 }
 
+}  // namespace
+
+BatchResult BatchResultOf(const UndoJournal& accepted, const RenameRun& run)
+{
+    BatchResult result = ReportOfRun(run);
+    result.journal = JournalOfEntries(accepted, run.Arrived());
+    return result;
+}
+
 BatchResult BatchResultOf(UndoJournal&& accepted, const RenameRun& run)
 {
-    if (run.Arrived().size() != accepted.Size())
-        return BatchResultOf(static_cast<const UndoJournal&>(accepted), run);
-    BatchResult result;
-    // The run's reports name files through the journal: they are taken before it moves.
-    result.unmoved = run.Unmoved();
-    result.syncError = run.SyncError();
-    result.cancelled = run.Cancelled();
-    result.journal = std::move(accepted);
+    BatchResult result = ReportOfRun(run);
+    const std::vector<std::size_t> arrived = run.Arrived();
+    result.journal = arrived.size() == accepted.Size() ? std::move(accepted) : JournalOfEntries(accepted, arrived);
     return result;
 }
 

@@ -34,7 +34,6 @@ public:
     bool Failed() const { return m_failed; }
     // True, and failed from then on, once the time is up; for parsers that poll.
     bool TimeIsUp();
-    std::int64_t BytesRead() const { return m_bytesRead; }
 
 private:
     static constexpr std::int64_t BlockSize = 16 * 1024;

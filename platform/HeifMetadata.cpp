@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace korvel::metadata {
@@ -72,15 +73,17 @@ struct HandleDeleter {
     void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
 };
 
-// The TIFF structure of an EXIF item: HEIF puts the offset of its header in front.
-std::vector<unsigned char> TiffOfExifItem(const std::vector<unsigned char>& item)
+// The TIFF structure of an EXIF item, in place: HEIF puts the offset of its header in
+// front.
+std::vector<unsigned char> TiffOfExifItem(std::vector<unsigned char> item)
 {
     if (item.size() < 4)
         return {};
     const std::uint64_t offset = (std::uint64_t{item[0]} << 24) | (item[1] << 16) | (item[2] << 8) | item[3];
     if (offset > item.size() - 4)
         return {};
-    return std::vector<unsigned char>(item.begin() + 4 + static_cast<std::ptrdiff_t>(offset), item.end());
+    item.erase(item.begin(), item.begin() + 4 + static_cast<std::ptrdiff_t>(offset));
+    return item;
 }
 
 }  // namespace
@@ -109,7 +112,7 @@ std::vector<std::vector<unsigned char>> ReadHeifExifBlocks(BoundedFile& file)
         std::vector<unsigned char> item(size);
         if (heif_image_handle_get_metadata(handle.get(), id, item.data()).code != heif_error_Ok)
             continue;
-        if (std::vector<unsigned char> tiff = TiffOfExifItem(item); !tiff.empty())
+        if (std::vector<unsigned char> tiff = TiffOfExifItem(std::move(item)); !tiff.empty())
             blocks.push_back(std::move(tiff));
     }
     return blocks;

@@ -22,23 +22,26 @@ std::string_view FourCharacters(std::span<const unsigned char> bytes, std::size_
     return std::string_view(reinterpret_cast<const char*>(bytes.data()) + at, 4);
 }
 
-// The major brands of still images in the box structure of ISO media files. exiv2 reads
-// their EXIF; a file of any other brand is a video.
+// The major brands of HEIF images, which libheif reads.
+bool IsHeifBrand(std::string_view brand)
+{
+    static constexpr std::string_view brands[] = {"heic", "heix", "heim", "heis", "hevc",
+                                                  "hevx", "mif1", "msf1", "avif", "avis"};
+    return std::find(std::begin(brands), std::end(brands), brand) != std::end(brands);
+}
+
+// The major brands of still images in the box structure of ISO media files: HEIF, and
+// the raw and JPEG XL images exiv2 reads there too. A file of any other brand is a video.
 bool IsStillImageBrand(std::string_view brand)
 {
-    static constexpr std::string_view brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx",
-                                                  "mif1", "msf1", "avif", "avis", "crx ", "jxl "};
-    return std::find(std::begin(brands), std::end(brands), brand) != std::end(brands);
+    return IsHeifBrand(brand) || brand == "crx " || brand == "jxl ";
 }
 
 }  // namespace
 
 bool IsHeifImage(std::span<const unsigned char> head)
 {
-    static constexpr std::string_view brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx",
-                                                  "mif1", "msf1", "avif", "avis"};
-    return head.size() >= 12 && FourCharacters(head, 4) == "ftyp" &&
-           std::find(std::begin(brands), std::end(brands), FourCharacters(head, 8)) != std::end(brands);
+    return head.size() >= 12 && FourCharacters(head, 4) == "ftyp" && IsHeifBrand(FourCharacters(head, 8));
 }
 
 bool LooksLikeVideo(std::span<const unsigned char> head)

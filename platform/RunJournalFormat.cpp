@@ -11,16 +11,12 @@ namespace {
 constexpr std::string_view Magic = "KORVEL-JOURNAL 1\n";
 constexpr std::string_view ChecksumLabel = "crc32 ";
 
+// crc32_z takes the length as size_t: a journal of many files may be longer than the
+// uInt that crc32 takes.
 std::uint32_t Crc32(std::string_view bytes)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    // zlib takes lengths as uInt; a journal of many files may be longer.
-    constexpr std::size_t Chunk = 1u << 30;
-    for (std::size_t at = 0; at < bytes.size(); at += Chunk) {
-        const std::size_t length = std::min(Chunk, bytes.size() - at);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes.data() + at), static_cast<uInt>(length));
-    }
-    return static_cast<std::uint32_t>(crc);
+    return static_cast<std::uint32_t>(
+        crc32_z(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.data()), bytes.size()));
 }
 
 template <typename Integer>

@@ -1,11 +1,11 @@
 #include "window/FolderTreeModel.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Directory.h"
 
 #include <QCollator>
 #include <QFile>
 #include <algorithm>
-#include <optional>
 #include <cerrno>
 #include <string_view>
 #include <sys/stat.h>
@@ -65,30 +65,6 @@ public:
 private:
     QCollator m_collator;
 };
-
-// The components of an absolute path with "." and ".." taken away; nothing for a
-// relative path.
-std::optional<std::vector<std::string>> PathComponents(const std::string& path)
-{
-    if (path.empty() || path.front() != '/')
-        return std::nullopt;
-    std::vector<std::string> components;
-    std::size_t start = 0;
-    while (start < path.size()) {
-        std::size_t end = path.find('/', start);
-        if (end == std::string::npos)
-            end = path.size();
-        const std::string_view part(path.data() + start, end - start);
-        if (part == "..") {
-            if (!components.empty())
-                components.pop_back();
-        } else if (!part.empty() && part != ".") {
-            components.emplace_back(part);
-        }
-        start = end + 1;
-    }
-    return components;
-}
 
 // Changes spread over more places than this are made as one replacement of the node's
 // sub-folders: each insertion or removal costs the view a pass over the rows.
@@ -266,13 +242,17 @@ std::string FolderTreeModel::PathOf(const QModelIndex& index) const
 
 QModelIndex FolderTreeModel::IndexOf(const std::string& path)
 {
-    const std::optional<std::vector<std::string>> components = PathComponents(path);
     struct stat info {};
-    if (!components || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!path.starts_with('/') || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return {};
+    // "/" followed by each name and its "/".
+    const std::string normal = NormalFolderPath(path);
     Node* node = m_invisibleRoot->children.front().get();
-    for (const std::string& name : *components)
-        node = ChildNamed(node, name);
+    for (std::size_t start = 1; start < normal.size();) {
+        const std::size_t end = normal.find('/', start);
+        node = ChildNamed(node, normal.substr(start, end - start));
+        start = end + 1;
+    }
     return IndexOfNode(node);
 }
 
@@ -409,13 +389,13 @@ void FolderTreeModel::ApplySubFolders(Node* node, std::vector<std::string> names
     // children go; both must be few, and the children that stay in the same order.
     auto& children = node->children;
     std::vector<std::size_t> stayPlaces;
+    std::vector<bool> goes(children.size());
     std::size_t runs = 0;
-    bool going = false;
-    for (const auto& child : children) {
-        const auto found = place.find(child->name);
-        runs += found == place.end() && !going;
-        going = found == place.end();
-        if (!going)
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        const auto found = place.find(children[i]->name);
+        goes[i] = found == place.end();
+        runs += goes[i] && (i == 0 || !goes[i - 1]);
+        if (!goes[i])
             stayPlaces.push_back(found->second);
     }
     std::size_t next = 0;
@@ -433,13 +413,14 @@ void FolderTreeModel::ApplySubFolders(Node* node, std::vector<std::string> names
         return;
     }
 
+    // From the back, so that the rows before a removal keep their places in goes.
     for (int row = static_cast<int>(children.size()) - 1; row >= 0;) {
-        if (place.count(children[static_cast<std::size_t>(row)]->name) != 0) {
+        if (!goes[static_cast<std::size_t>(row)]) {
             --row;
             continue;
         }
         int first = row;
-        while (first > 0 && place.count(children[static_cast<std::size_t>(first - 1)]->name) == 0)
+        while (first > 0 && goes[static_cast<std::size_t>(first - 1)])
             --first;
         RemoveChildren(node, first, row);
         row = first - 1;

@@ -269,7 +269,7 @@ private:
     std::unique_ptr<TreeLineStyle> m_treeStyle;
     PropertiesHandler m_propertiesHandler;
     Launcher m_launcher = StartDetached;
-    FolderReader m_folderReader;
+    FolderReader m_folderReader = ReadFolder;
     int m_selectedCount = 0;
     bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_datesAskPending = false; // a change of the selection waits for its dates to be asked for

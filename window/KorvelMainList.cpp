@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -87,19 +88,6 @@ std::mutex& FillWork()
     return work;
 }
 
-// Counts a fill as waiting for its worker for as long as it lives, also when the work
-// fails.
-class WaitingFill {
-public:
-    explicit WaitingFill(int& count) : m_count(count) { ++m_count; }
-    ~WaitingFill() { --m_count; }
-    WaitingFill(const WaitingFill&) = delete;
-    WaitingFill& operator=(const WaitingFill&) = delete;
-
-private:
-    int& m_count;
-};
-
 std::string WithDelimiter(std::string path)
 {
     if (!path.empty() && path.back() != '/')
@@ -159,14 +147,15 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
 std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
                                                                std::vector<FileEntry> oldRows)
 {
-    const WaitingFill waiting(m_fillsWaiting);
+    // A fill that starts while this one waits runs in its event loop and ends before it,
+    // so each puts back the count it found, also when the work fails.
+    const QScopedValueRollback waiting(m_fillsWaiting, m_fillsWaiting + 1);
     return WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText,
                                 withFolders, column = EffectiveSortColumn(m_state.sortColumn),
                                 ascending = m_state.sortAscending, oldRows = std::move(oldRows)]() mutable {
         const std::lock_guard<std::mutex> one(FillWork());
         std::vector<FileEntry>().swap(oldRows);
-        std::vector<FileEntry> rows =
-            reader ? reader(folder, filter, withFolders) : ReadFolder(folder, filter, withFolders);
+        std::vector<FileEntry> rows = reader(folder, filter, withFolders);
         korvel::SortRows(rows, column, ascending);
         return rows;
     });

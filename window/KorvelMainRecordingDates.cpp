@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QScopedValueRollback>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace korvel {
@@ -34,6 +35,46 @@ struct DateCounts {
     std::size_t read = 0;       // dated or known to have no date
     std::size_t undated = 0;    // keep their modification date
 };
+
+// Counts the rows of a walk taken with mark by what is known of their recording dates,
+// and collects the names not read yet where unread is given. The walk's mark tells it
+// from the one lookup the walk makes per row.
+DateCounts CountRecordingDates(const TfrmKorvelMain::SelectedRowWalk& walk, const PreviewMark& mark,
+                               std::vector<std::string>* unread)
+{
+    DateCounts counts;
+    counts.selected = walk.count;
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        const NameAndDate row = walk.next();
+        if (mark == PreviewMark::DateBeingRead) {
+            if (unread != nullptr)
+                unread->emplace_back(row.name);
+            continue;
+        }
+        ++counts.read;
+        counts.undated += mark == PreviewMark::ModificationDate;
+    }
+    return counts;
+}
+
+QString RecordingDateInfo(const DateCounts& counts)
+{
+    if (counts.selected == 0)
+        return QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein.");
+    if (counts.read < counts.selected)
+        return QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2 …").arg(Count(counts.read), Count(counts.selected));
+    if (counts.undated > 0)
+        return QStringLiteral("* %1 von %2 ohne Aufnahmedatum: Änderungsdatum")
+            .arg(Count(counts.undated), Count(counts.selected));
+    return counts.selected == 1 ? QStringLiteral("Aufnahmedatum gelesen.")
+                                : QStringLiteral("Aufnahmedatum bei allen %1 gelesen.").arg(Count(counts.selected));
+}
+
+void ShowInfo(QLabel& label, const QString& text)
+{
+    if (label.text() != text)
+        label.setText(text);
+}
 
 }  // namespace
 
@@ -64,26 +105,22 @@ void TfrmKorvelMain::AskForRecordingDatesSoon()
 }
 
 // The selected rows whose date is not known yet, in list order (the preview's first
-// lines first). Rows no longer selected are no longer read.
+// lines first). Rows no longer selected are no longer read. The same walk counts the
+// rows for the hint.
 void TfrmKorvelMain::AskForRecordingDatesOfSelection()
 {
     // While Umbenennen waits, every selected name is asked for already.
     if (!RecordingDatesChosen() || m_waitingForDates)
         return;
-    std::vector<std::string> names;
-    bool sameAsAsked = true;
-    const SelectedRowWalk walk = WalkSelectedRows();
-    for (std::size_t i = 0; i < walk.count; ++i) {
-        const NameAndDate row = walk.next();
-        const RecordingDateFeed::State state = m_recordingDates->Find(row.name).state;
-        if (state == RecordingDateFeed::State::Dated || state == RecordingDateFeed::State::Undated)
-            continue;
-        sameAsAsked = sameAsAsked && state == RecordingDateFeed::State::Pending;
-        names.emplace_back(row.name);
-    }
-    if (!sameAsAsked || names.size() != m_recordingDates->PendingCount())
-        m_recordingDates->Ask(names);
-    ShowDateSourceInfo();
+    PreviewMark mark{};
+    std::vector<std::string> unread;
+    const DateCounts counts = CountRecordingDates(WalkSelectedRows(&mark), mark, &unread);
+    const bool askedAlready =
+        unread.size() == m_recordingDates->PendingCount() &&
+        std::all_of(unread.begin(), unread.end(), [this](const std::string& name) { return m_recordingDates->IsPending(name); });
+    if (!askedAlready)
+        m_recordingDates->Ask(unread);
+    ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(counts));
 }
 
 void TfrmKorvelMain::RecordingDatesArrived()
@@ -100,31 +137,12 @@ void TfrmKorvelMain::RecordingDatesArrived()
 // chosen, how far its reading is and how many rows keep their modification date.
 void TfrmKorvelMain::ShowDateSourceInfo()
 {
-    QString text;
     if (!RecordingDatesChosen()) {
-        text = QStringLiteral("„[&]“ setzt das Änderungsdatum der Datei ein.");
-    } else {
-        DateCounts counts;
-        const SelectedRowWalk walk = WalkSelectedRows();
-        counts.selected = walk.count;
-        for (std::size_t i = 0; i < walk.count; ++i) {
-            const RecordingDateFeed::State state = m_recordingDates->Find(walk.next().name).state;
-            counts.read += state == RecordingDateFeed::State::Dated || state == RecordingDateFeed::State::Undated;
-            counts.undated += state == RecordingDateFeed::State::Undated;
-        }
-        if (counts.selected == 0)
-            text = QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein.");
-        else if (counts.read < counts.selected)
-            text = QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2 …").arg(Count(counts.read), Count(counts.selected));
-        else if (counts.undated > 0)
-            text = QStringLiteral("* %1 von %2 ohne Aufnahmedatum: Änderungsdatum")
-                       .arg(Count(counts.undated), Count(counts.selected));
-        else
-            text = counts.selected == 1 ? QStringLiteral("Aufnahmedatum gelesen.")
-                                        : QStringLiteral("Aufnahmedatum bei allen %1 gelesen.").arg(Count(counts.selected));
+        ShowInfo(*lblDatumsQuelleInfo, QStringLiteral("„[&]“ setzt das Änderungsdatum der Datei ein."));
+        return;
     }
-    if (lblDatumsQuelleInfo->text() != text)
-        lblDatumsQuelleInfo->setText(text);
+    PreviewMark mark{};
+    ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(CountRecordingDates(WalkSelectedRows(&mark), mark, nullptr)));
 }
 
 // Every selected name is asked for again, also those with a known date: a file replaced

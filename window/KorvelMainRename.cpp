@@ -1,5 +1,6 @@
 #include "window/KorvelMain.h"
 
+#include "engine/FileIdentity.h"
 #include "engine/RenameBatch.h"
 #include "engine/RenameRun.h"
 #include "engine/RunControl.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
+#include <QScopedValueRollback>
 #include <QTreeView>
 #include <optional>
 #include <string>
@@ -65,19 +67,6 @@ private:
     bool m_expanded;
 };
 
-// The list stays as it is, with its rows and their order, for as long as the object
-// lives: a batch works on the names of the rows the user selected, in place.
-class ListHold {
-public:
-    explicit ListHold(bool& held) : m_held(held) { m_held = true; }
-    ~ListHold() { m_held = false; }
-    ListHold(const ListHold&) = delete;
-    ListHold& operator=(const ListHold&) = delete;
-
-private:
-    bool& m_held;
-};
-
 // A journal of a million names takes a while to free; the workers free them, not the
 // window's thread.
 void Free(UndoJournal& journal)
@@ -96,11 +85,6 @@ DayClock LocalClock()
     return {LocalDayNumberNow, LocaleDecimalSeparator()};
 }
 
-bool SameFolder(const FileIdentity& a, const FileIdentity& b)
-{
-    return a.Known() && a.device == b.device && a.inode == b.inode;
-}
-
 }  // namespace
 
 void TfrmKorvelMain::actUmbenennenExecute()
@@ -109,8 +93,8 @@ void TfrmKorvelMain::actUmbenennenExecute()
     {
         // The question runs an event loop of its own, and the renames run while the
         // window answers: nothing may refill or sort the list meanwhile, so the batch
-        // renames the rows the user saw, without a copy of their names.
-        const ListHold held(m_listHeld);
+        // renames the rows the user saw, in place, without a copy of their names.
+        const QScopedValueRollback held(m_listHeld, true);
         result = CarryOutSelectedRows();
     }
     if (result)
@@ -142,7 +126,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
 
     // The question lets anything happen to the folder meanwhile. Renaming in a folder
     // that is no longer at the path shown would rename files the list does not show.
-    if (!SameFolder(folder->Identity(), IdentityOfPath(m_state.currentFolder))) {
+    if (!SameFile(folder->Identity(), IdentityOfPath(m_state.currentFolder), IdentityRule::Exact)) {
         EndRenameBatchUnchanged(FolderChangedMessage(m_state.currentFolder));
         return std::nullopt;
     }
@@ -227,7 +211,7 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
     // An undo that is refused before anything moves stays possible: the user may put
     // the folder back, or free the disk for the journal.
     const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
-    if (!SameFolder(folder->Identity(), m_state.undoJournal.folder)) {
+    if (!SameFile(m_state.undoJournal.folder, folder->Identity(), IdentityRule::Exact)) {
         ReportUnmovedFiles(FolderChangedMessage(m_state.currentFolder));
         return;
     }

@@ -91,7 +91,7 @@ RecordingDateFeed::Lookup RecordingDateFeed::Find(std::string_view name) const
             return {State::Dated, &*known->second};
         return {State::Undated, nullptr};
     }
-    return {IsPending(name) ? State::Pending : State::Unknown, nullptr};
+    return {State::NotRead, nullptr};
 }
 
 }  // namespace korvel

@@ -39,12 +39,13 @@ public:
     // Nothing more is read; the reads under way still arrive.
     void Stop();
 
-    enum class State { Unknown, Pending, Dated, Undated };
+    enum class State { NotRead, Dated, Undated };
     struct Lookup {
-        State state = State::Unknown;
+        State state = State::NotRead;
         const std::string* date = nullptr;  // the date text when Dated
     };
-    // What is known of name: a date stays in place while it is read again.
+    // What is known of name: a date stays in place while it is read again. Whether a
+    // name not read yet was asked for is IsPending's.
     Lookup Find(std::string_view name) const;
 
     // While an object of this lives, the dates known stay exactly as they are (a batch
