@@ -253,6 +253,8 @@ private:
     void EndRenameBatchUnchanged(const std::string& message);
     void FinishBatch(BatchResult result);
     void FinishUndo(UndoResult result);
+    // After a batch or an undo: the list and the preview as the folder now stands.
+    void ShowFolderAfterRun(bool folderAsBefore);
     // A close asked for during a run is carried out when the run has ended.
     void CloseIfAskedDuringRun();
     void RefuseRenameInput(const std::string& message);

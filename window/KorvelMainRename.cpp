@@ -28,23 +28,17 @@ namespace korvel {
 
 namespace {
 
-// The tree's model does not watch the disk; it reads the folder again, so that its
-// sub-folders stand in it as the batch left them.
-void ReadTreeFolderAgain(QTreeView* tree, const QModelIndex& node)
-{
-    auto* model = qobject_cast<FolderTreeModel*>(tree->model());
-    if (model == nullptr || !node.isValid())
-        return;
-    model->ReadAgain(node);
-}
-
 // Renamed sub-folders pass through temporary names. With the node of the folder shown
 // collapsed the tree never draws those names, and its folder read again when the node
-// opens shows the sub-folders as they end up.
+// opens shows the sub-folders as they end up. The tree's model does not watch the disk:
+// the folder is read again also for a node left closed.
 class FolderNodeCollapsed {
 public:
-    explicit FolderNodeCollapsed(QTreeView* tree)
-        : m_tree(tree), m_node(tree->currentIndex()), m_expanded(m_node.isValid() && tree->isExpanded(m_node))
+    FolderNodeCollapsed(QTreeView* tree, FolderTreeModel* model)
+        : m_tree(tree),
+          m_model(model),
+          m_node(tree->currentIndex()),
+          m_expanded(m_node.isValid() && tree->isExpanded(m_node))
     {
         if (m_node.isValid())
             m_tree->collapse(m_node);
@@ -54,7 +48,7 @@ public:
     {
         if (!m_node.isValid())
             return;
-        ReadTreeFolderAgain(m_tree, m_node);
+        m_model->ReadAgain(m_node);
         m_tree->setExpanded(m_node, m_expanded);
     }
 
@@ -63,6 +57,7 @@ public:
 
 private:
     QTreeView* m_tree;
+    FolderTreeModel* m_model;
     QPersistentModelIndex m_node;
     bool m_expanded;
 };
@@ -159,7 +154,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
 
     BatchResult result;
     {
-        const FolderNodeCollapsed collapsed(XTree);
+        const FolderNodeCollapsed collapsed(XTree, m_treeModel);
         result = run->Run([&](RunControl& control) {
             BatchResult batch;
             {
@@ -189,11 +184,7 @@ void TfrmKorvelMain::FinishBatch(BatchResult result)
         m_state.undoJournal = std::move(result.journal);
         actZuruecknehmen->setEnabled(true);
     }
-    if (!folderAsBefore && !m_closeWhenRunEnds)
-        FillListWithFilter();
-    m_state.renameInProgress = false;
-    if (!folderAsBefore)
-        memVorschau->Clear();
+    ShowFolderAfterRun(folderAsBefore);
     const bool undoPossible = !m_state.undoJournal.oldNames.empty();
     ReportUnmovedFiles(result.cancelled
                            ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible)
@@ -234,7 +225,7 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
     }
     UndoResult result;
     {
-        const FolderNodeCollapsed collapsed(XTree);
+        const FolderNodeCollapsed collapsed(XTree, m_treeModel);
         // Only this thread touches the kept journal while the undo runs.
         result = run->Run([&](RunControl& control) {
             UndoResult undo;
@@ -262,14 +253,21 @@ void TfrmKorvelMain::FinishUndo(UndoResult result)
     const bool folderAsBefore = result.cancelled && result.unmoved.empty();
     if (result.cancelled)
         actZuruecknehmen->setEnabled(!m_state.undoJournal.oldNames.empty());
+    ShowFolderAfterRun(folderAsBefore);
+    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
+                                        : UndoReportMessage(result.unmoved, SystemErrorText));
+    CloseIfAskedDuringRun();
+}
+
+// The list is read again, still under the flag, unless the folder is as before or the
+// window closes; the preview of the names before goes with the old list.
+void TfrmKorvelMain::ShowFolderAfterRun(bool folderAsBefore)
+{
     if (!folderAsBefore && !m_closeWhenRunEnds)
         FillListWithFilter();
     m_state.renameInProgress = false;
     if (!folderAsBefore)
         memVorschau->Clear();
-    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
-                                        : UndoReportMessage(result.unmoved, SystemErrorText));
-    CloseIfAskedDuringRun();
 }
 
 void TfrmKorvelMain::CloseIfAskedDuringRun()

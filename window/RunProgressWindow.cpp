@@ -80,14 +80,12 @@ RunProgressWindow::RunProgressWindow(RunKind kind, std::size_t files, QWidget* p
                                            RunProgress::Stage::Renaming, RunProgress::Stage::GoingBack})
         widest = std::max(widest, metrics.horizontalAdvance(RunProgressText(kind, {stage, files, files})));
     lblFortschritt->setMinimumWidth(std::max(widest, 360));
-    Show(RunProgress{});
 }
 
 void RunProgressWindow::Show(const RunProgress& progress)
 {
-    if (m_anythingShown && progress == m_shown)
+    if (progress == m_shown)
         return;
-    m_anythingShown = true;
     m_shown = progress;
     lblFortschritt->setText(RunProgressText(m_kind, progress));
     if (progress.stage == RunProgress::Stage::Preparing && m_kind == RunKind::Batch) {

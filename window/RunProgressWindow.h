@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QString>
 #include <cstddef>
+#include <optional>
 
 class QLabel;
 class QProgressBar;
@@ -26,6 +27,7 @@ public:
     // `files`: how many files the run renames, so the window is wide enough for its longest line.
     RunProgressWindow(RunKind kind, std::size_t files, QWidget* parent);
 
+    // The run's progress; given before the window is first shown, and as the run goes.
     void Show(const RunProgress& progress);
     // The main window is to close once the run has ended.
     void SayClosingAfterwards();
@@ -47,8 +49,7 @@ private:
     QProgressBar* pbFortschritt = nullptr;
     QLabel* lblBeenden = nullptr;
     QPushButton* bbAbbrechen = nullptr;
-    RunProgress m_shown;
-    bool m_anythingShown = false;
+    std::optional<RunProgress> m_shown;
 };
 
 }  // namespace korvel
