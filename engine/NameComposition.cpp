@@ -122,12 +122,14 @@ public:
     {
     }
 
-    std::string Compose(std::string_view oldName, std::string_view dateText,
-                        std::int64_t number, int numberWidth)
+    // The name goes into name, whose buffer may be used again for the next one.
+    void Compose(std::string& name, std::string_view oldName, std::string_view dateText,
+                 std::int64_t number, int numberWidth)
     {
         const NameParts parts = SplitExtension(oldName);
         PutNumberAndStem(number, numberWidth, parts.stem);
-        if (m_text.find("[&]") != std::string::npos) {
+        m_tookDate = m_text.find("[&]") != std::string::npos;
+        if (m_tookDate) {
             WriteDate(m_dateTemplate, ReadDateDigits(dateText), m_date);
             ReplaceAll("[&]", m_date);
         }
@@ -137,18 +139,14 @@ public:
         if (m_settings.moveFrom >= 1)
             MovePiece();
 
-        std::string name;
+        name.clear();
         name.reserve(m_text.size() + 1 + std::max(parts.extension.size(), m_settings.newExtension.size()));
         name.append(m_text);
         AppendExtension(name, parts.extension);
-        return name;
     }
 
-    bool TakesDate(std::string_view oldName)
-    {
-        PutNumberAndStem(0, 1, SplitExtension(oldName).stem);
-        return m_text.find("[&]") != std::string::npos;
-    }
+    // Whether the name composed last took the row's date.
+    bool TookDate() const { return m_tookDate; }
 
 private:
     // A typed extension keeps a dot the user typed in front, so ".txt" gives "..txt".
@@ -265,6 +263,7 @@ private:
     std::string m_number;
     std::string m_date;
     std::string m_piece;
+    bool m_tookDate = false;
 };
 
 std::size_t DecimalLength(std::int64_t value)
@@ -279,23 +278,9 @@ std::size_t DecimalLength(std::int64_t value)
 std::string ComposeNewName(const RenameSettings& settings, std::string_view oldName,
                            std::string_view dateText, int number, int numberWidth)
 {
-    return NameComposer(settings).Compose(oldName, dateText, number, numberWidth);
-}
-
-bool NameTakesDate(const RenameSettings& settings, std::string_view oldName)
-{
-    // The window asks this for every row without a date of its own, at every keystroke.
-    // A "[&]" of the mask cannot overlap a "[#]" or "[$]", so it stays whatever is put
-    // in; and without "[$]" only digits come in, which never form one, nor does an old
-    // name without "&" in a mask without it. Only what is left needs the stem put in.
-    const std::string_view mask = settings.mask;
-    if (mask.find("[&]") != std::string_view::npos)
-        return true;
-    if (mask.find("[$]") == std::string_view::npos)
-        return false;
-    if (mask.find('&') == std::string_view::npos && oldName.find('&') == std::string_view::npos)
-        return false;
-    return NameComposer(settings).TakesDate(oldName);
+    std::string name;
+    NameComposer(settings).Compose(name, oldName, dateText, number, numberWidth);
+    return name;
 }
 
 int NumberWidth(int startNumber, int selectedCount)
@@ -311,7 +296,7 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
     auto next = selectedRows.begin();
     ComposeNewNames(
         settings, selectedRows.size(), [&next] { return *next++; },
-        [&names](std::string&& name) { names.push_back(std::move(name)); });
+        [&names](std::string_view name, bool) { names.emplace_back(name); });
     return names;
 }
 
@@ -323,9 +308,11 @@ void ComposeNewNames(const RenameSettings& settings, std::size_t count, const Ne
     const int width = NumberWidth(settings.startNumber, static_cast<int>(count));
     NameComposer composer(settings);
     std::int64_t number = settings.startNumber;
+    std::string name;
     for (std::size_t i = 0; i < count; ++i) {
         const NameAndDate row = nextRow();
-        newName(composer.Compose(row.name, row.dateText, number++, width));
+        composer.Compose(name, row.name, row.dateText, number++, width);
+        newName(name, composer.TookDate());
     }
 }
 

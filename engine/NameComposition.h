@@ -37,10 +37,6 @@ std::string ComposeNewName(const RenameSettings& settings, std::string_view oldN
 
 int NumberWidth(int startNumber, int selectedCount);
 
-// Whether the name composed for this old name takes the entry's date: the mask with its
-// "[#]" and "[$]" put in holds "[&]" (a "[&]" may also come in with the old name).
-bool NameTakesDate(const RenameSettings& settings, std::string_view oldName);
-
 // The batch numbering shared by the preview and the rename batch: one new name per
 // selected row, in list order, numbered from settings.startNumber.
 struct NameAndDate {
@@ -51,10 +47,13 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
                                          const std::vector<NameAndDate>& selectedRows);
 
 // The same names for count rows that nextRow gives one after the other, each handed to
-// newName as it is made: a caller with a million rows selected need not hold the rows'
-// list nor the names as strings of their own.
+// newName as it is made, in a buffer used again for the next name: a caller with a
+// million rows selected need not hold the rows' list nor the names as strings of their
+// own. tookDate tells whether the name took the
+// row's date: the mask with its "[#]" and "[$]" put in held "[&]" (a "[&]" may also come
+// in with the old name).
 using NextSelectedRow = std::function<NameAndDate()>;
-using NewNameSink = std::function<void(std::string&& newName)>;
+using NewNameSink = std::function<void(std::string_view newName, bool tookDate)>;
 void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
                      const NewNameSink& newName);
 

@@ -71,20 +71,12 @@ void TfrmKorvelMain::ComposePreview(bool keepPlace)
     PreviewMark mark{};
     const bool marked = RecordingDatesChosen();
     const SelectedRowWalk selected = WalkSelectedRows(marked ? &mark : nullptr);
-    // A row is marked only where its name takes the date.
-    NextSelectedRow next = selected.next;
-    if (marked)
-        next = [&] {
-            const NameAndDate row = selected.next();
-            if (mark != PreviewMark::None && !NameTakesDate(settings, row.name))
-                mark = PreviewMark::None;
-            return row;
-        };
     PreviewLines lines;
     lines.Reserve(selected.count, selected.count * 32);
-    ComposeNewNames(settings, selected.count, next, [&](std::string&& name) {
+    ComposeNewNames(settings, selected.count, selected.next, [&](std::string_view name, bool tookDate) {
+        // A row is marked only where its name takes the date.
         if (marked)
-            lines.Append(name, mark);
+            lines.Append(name, tookDate ? mark : PreviewMark::None);
         else
             lines.Append(name);
     });

@@ -652,7 +652,7 @@ public:
         korvel::bench::Type(m_list, Qt::Key_Home, {}, Qt::ControlModifier);
         korvel::bench::Type(m_list, Qt::Key_End, {}, Qt::ShiftModifier);
         QCoreApplication::processEvents();
-        if (PreviewOf(m_window).Lines().size() != m_count)
+        if (PreviewOf(m_window).LineCount() != m_count)
             throw std::runtime_error("Shift+End does not select every row");
     }
 
@@ -662,7 +662,7 @@ public:
         korvel::bench::Type(m_list, m_shrink ? Qt::Key_Up : Qt::Key_Down, {}, Qt::ShiftModifier);
         QCoreApplication::processEvents();
         const double milliseconds = MillisecondsSince(start);
-        if (PreviewOf(m_window).Lines().size() != (m_shrink ? m_count - 1 : m_count))
+        if (PreviewOf(m_window).LineCount() != (m_shrink ? m_count - 1 : m_count))
             throw std::runtime_error("the preview does not follow the selection");
         m_shrink = !m_shrink;
         return milliseconds;

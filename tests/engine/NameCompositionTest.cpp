@@ -69,7 +69,7 @@ TEST(ComposeNewName, PlaceholdersAndMasks)
 
 // The window marks a row whose date did not come from the chosen source only where the
 // name takes the date; it must agree with the composition in every case.
-TEST(NameTakesDate, AgreesWithTheComposition)
+TEST(ComposeNewNames, TellsWhereTheNameTookTheDate)
 {
     struct Case {
         const char* what;
@@ -88,7 +88,11 @@ TEST(NameTakesDate, AgreesWithTheComposition)
     };
     for (const Case& c : cases) {
         RenameSettings settings{.mask = c.mask};
-        EXPECT_EQ(NameTakesDate(settings, c.oldName), c.takes) << c.what;
+        bool tookDate = !c.takes;
+        ComposeNewNames(
+            settings, 1, [&] { return NameAndDate{c.oldName, Date}; },
+            [&](std::string_view, bool took) { tookDate = took; });
+        EXPECT_EQ(tookDate, c.takes) << c.what;
         const bool composedDiffers = ComposeNewName(settings, c.oldName, "01.01.2001 00:00:00", 1, 1) !=
                                      ComposeNewName(settings, c.oldName, "02.02.2002 00:00:00", 1, 1);
         EXPECT_EQ(composedDiffers, c.takes) << c.what << ": the composition disagrees";
