@@ -39,9 +39,7 @@ bool MostlyOn(const QRect& frame, const QRect& screen)
 
 QSize FittedMinimumSize(QSize design, const QRect& available, const QMargins& frame)
 {
-    const QSize room = available.size().shrunkBy(frame);
-    return QSize(std::max(1, std::min(design.width(), room.width())),
-                 std::max(1, std::min(design.height(), room.height())));
+    return ReducedTo(design, QSize(1, 1), available, frame);
 }
 
 QRect PlacedNormalBounds(QRect stored, QSize minimum, const QMargins& frame, const std::vector<QRect>& screens,
