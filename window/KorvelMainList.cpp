@@ -8,6 +8,7 @@
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/FolderTreeModel.h"
+#include "window/MessageText.h"
 #include "window/PreviewView.h"
 #include "window/PropertiesWindow.h"
 #include "window/RecordingDateFeed.h"
@@ -26,7 +27,6 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -522,9 +522,9 @@ void TfrmKorvelMain::sbPfadClick()
 void TfrmKorvelMain::ShowLaunchError(const QString& what, const ShellResult& result)
 {
     TaskDialog::Show(this, TaskDialog::Refusal(QStringLiteral("%1\r\rBefehl: %2\rFehlercode: %3 (%4)")
-                                                   .arg(what, QString::fromUtf8(result.command))
+                                                   .arg(what, ForDisplay(result.command))
                                                    .arg(result.errorCode)
-                                                   .arg(QString::fromLocal8Bit(std::strerror(result.errorCode)))));
+                                                   .arg(QString::fromStdString(SystemErrorText(result.errorCode)))));
 }
 
 // ---- Filter and folder toggle ----------------------------------------------------------
