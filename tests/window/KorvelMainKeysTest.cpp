@@ -95,8 +95,9 @@ TEST_F(KeysTest, EveryCommandKeyWorksFromEveryFocusableControl)
             const int closesBefore = closes.closes;
             QTest::keyClick(control, key.key, key.modifiers);
             EXPECT_EQ(triggered[key.action], 1) << key.action << " from " << name;
-            if (key.key == Qt::Key_Escape)
+            if (key.key == Qt::Key_Escape) {
                 EXPECT_EQ(closes.closes, closesBefore + 1) << "Esc from " << name;
+            }
         }
     }
     window->removeEventFilter(&closes);

@@ -151,8 +151,9 @@ TEST_F(PanelTest, PairRulesWaitUntilATypedNumberIsFinished)
         QTest::keyClick(to, Qt::Key_2);
         ASSERT_EQ(from->value(), 6) << f.name;
         f.finish(to);
-        if (f.waits)
+        if (f.waits) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return from->value() == 2; })) << f.name << " finishes the 2";
+        }
         EXPECT_EQ(from->value(), 2) << f.name << " finishes the 2";
         EXPECT_EQ(to->value(), 2) << f.name;
         EXPECT_THAT(PreviewLines(), ElementsAre("ACDEFGHIJKLMNOP.txt")) << f.name;
