@@ -8,15 +8,24 @@
 
 namespace korvel {
 
-// What the engine needs of the folder of a batch; the real one lives in platform/,
-// tests pass fakes. Every call concerns the same folder, whatever happens to its path.
-class FolderAccess {
+// What the tests of new names need of a folder: which names it holds and how long a name
+// may be. The batch asks the folder itself; the preview asks an index of its names.
+class EntryLookup {
 public:
-    virtual ~FolderAccess() = default;
+    virtual ~EntryLookup() = default;
 
-    // Any entry: file, folder, link, a dangling link too.
+    // Any entry: file, folder, link, a dangling link too, found as the folder's own lookup
+    // finds it (a folder that ignores letter case finds a name in any case).
     virtual bool EntryExists(const std::string& name) = 0;
 
+    // The longest name the folder takes, in bytes.
+    virtual std::size_t NameMax() { return 255; }
+};
+
+// What the engine needs of the folder of a batch; the real one lives in platform/,
+// tests pass fakes. Every call concerns the same folder, whatever happens to its path.
+class FolderAccess : public EntryLookup {
+public:
     // 0 or an errno value; EEXIST when the new name is taken. Never replaces an entry.
     virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
 
@@ -40,9 +49,6 @@ public:
 
     // Makes the renames so far durable; 0 or an errno value.
     virtual int Sync() { return 0; }
-
-    // The longest name the folder takes, in bytes.
-    virtual std::size_t NameMax() { return 255; }
 
     // False where inode numbers may change while a file keeps its place (FAT, exFAT,
     // many FUSE mounts); identities are then compared by kind, size and time.

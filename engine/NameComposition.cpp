@@ -300,20 +300,48 @@ std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
     return names;
 }
 
-void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
-                     const NewNameSink& newName)
+namespace {
+
+// How often a long composition asks whether it is to stop.
+constexpr std::size_t StopCheckRows = 256;
+
+bool ComposeRows(const RenameSettings& settings, std::size_t total, std::size_t first, std::size_t count,
+                 const NextSelectedRow& nextRow, const NewNameSink& newName, const StopAsked& stop)
 {
     if (count == 0)
-        return;
-    const int width = NumberWidth(settings.startNumber, static_cast<int>(count));
+        return true;
+    const int width = NumberWidth(settings.startNumber, static_cast<int>(total));
     NameComposer composer(settings);
-    std::int64_t number = settings.startNumber;
+    std::int64_t number = std::int64_t{settings.startNumber} + static_cast<std::int64_t>(first);
     std::string name;
     for (std::size_t i = 0; i < count; ++i) {
+        if (stop && i % StopCheckRows == 0 && stop())
+            return false;
         const NameAndDate row = nextRow();
         composer.Compose(name, row.name, row.dateText, number++, width);
         newName(name, composer.TookDate());
     }
+    return true;
+}
+
+}  // namespace
+
+void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                     const NewNameSink& newName)
+{
+    ComposeRows(settings, count, 0, count, nextRow, newName, {});
+}
+
+bool ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                     const NewNameSink& newName, const StopAsked& stop)
+{
+    return ComposeRows(settings, count, 0, count, nextRow, newName, stop);
+}
+
+void ComposeNewNamesOfPart(const RenameSettings& settings, std::size_t total, std::size_t first, std::size_t count,
+                           const NextSelectedRow& nextRow, const NewNameSink& newName)
+{
+    ComposeRows(settings, total, first, count, nextRow, newName, {});
 }
 
 }  // namespace korvel

@@ -57,4 +57,16 @@ using NewNameSink = std::function<void(std::string_view newName, bool tookDate)>
 void ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
                      const NewNameSink& newName);
 
+// Asked now and then during long work; true ends it early.
+using StopAsked = std::function<bool()>;
+
+// The same, asking stop every few hundred rows; false when it ended early.
+bool ComposeNewNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                     const NewNameSink& newName, const StopAsked& stop);
+
+// The names of count rows of a batch of total rows, from its row first on (counted from
+// 0), numbered as the whole batch numbers them: the preview composes the rows in sight.
+void ComposeNewNamesOfPart(const RenameSettings& settings, std::size_t total, std::size_t first, std::size_t count,
+                           const NextSelectedRow& nextRow, const NewNameSink& newName);
+
 }  // namespace korvel

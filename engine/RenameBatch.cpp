@@ -5,57 +5,14 @@
 #include "engine/ReportText.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
-#include <unordered_set>
 
 namespace korvel {
 
 namespace {
 
-constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|";
 // How often a long check asks whether it is to stop.
 constexpr std::size_t StopCheckRows = 1024;
-
-// A table of the forbidden bytes: find_first_of searches the set once for every byte of
-// the name, and every new name of a batch is tested.
-constexpr std::array<bool, 256> ForbiddenBytes = [] {
-    std::array<bool, 256> forbidden{};
-    for (const char c : ForbiddenCharacters)
-        forbidden[static_cast<unsigned char>(c)] = true;
-    return forbidden;
-}();
-
-bool HasForbiddenCharacter(std::string_view name)
-{
-    return std::any_of(name.begin(), name.end(),
-                       [](char c) { return ForbiddenBytes[static_cast<unsigned char>(c)]; });
-}
-
-// Same first failure as comparing each name with every earlier accepted one, but the
-// earlier names are kept folded in a hash set, so a batch costs linear time.
-class DuplicateFinder {
-public:
-    DuplicateFinder(const CaseFolding& foldCase, std::size_t count) : m_foldCase(foldCase)
-    {
-        m_accepted.reserve(count);
-    }
-
-    // True when the name equals an accepted one. Accept then takes the name last asked
-    // about into the accepted ones.
-    bool IsDuplicate(std::string_view name)
-    {
-        m_candidate = m_foldCase ? m_foldCase(name) : std::string(name);
-        return m_accepted.contains(m_candidate);
-    }
-
-    void Accept() { m_accepted.insert(std::move(m_candidate)); }
-
-private:
-    const CaseFolding& m_foldCase;
-    std::unordered_set<std::string> m_accepted;
-    std::string m_candidate;
-};
 
 void AppendTemporaryName(std::string& name, std::string_view dayText, std::size_t index, std::string_view oldName,
                          std::size_t nameMax)
@@ -230,6 +187,18 @@ std::string NameTooLongMessage(std::string_view name, std::size_t nameMax)
            " Bytes je Name. Bitte ändern Sie die Vorgaben.";
 }
 
+std::string RenamedCountText(std::size_t renamed, bool cancelled)
+{
+    const std::string count = FileCountText(renamed) + " umbenannt";
+    return cancelled ? "Umbenennen abgebrochen, " + count : count;
+}
+
+std::string RenamedBackCountText(std::size_t renamedBack, bool cancelled)
+{
+    const std::string count = FileCountText(renamedBack) + " zurückbenannt";
+    return cancelled ? "Zurücknehmen abgebrochen, " + count : count;
+}
+
 std::string FolderChangedMessage(std::string_view folderPath)
 {
     return "Der Ordner " + std::string(folderPath) +
@@ -251,37 +220,51 @@ bool BatchMayStart(std::string_view mask, std::size_t selectedCount)
            mask.find("[$]") != std::string_view::npos;
 }
 
+namespace {
+
+// The batch's own test for each kind of problem; its message names the new name.
+NameTest TestOf(NameProblem problem)
+{
+    switch (problem) {
+    case NameProblem::Empty:
+    case NameProblem::Characters: return NameTest::Characters;
+    case NameProblem::TooLong: return NameTest::TooLong;
+    case NameProblem::Duplicate: return NameTest::Duplicate;
+    case NameProblem::Unchanged:
+    case NameProblem::Taken: return NameTest::Clash;
+    case NameProblem::None: break;
+    }
+    return NameTest::None;
+}
+
+}  // namespace
+
 BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
                       FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock,
                       const std::function<bool()>& stop)
 {
     const auto stopped = [&](std::size_t row) { return stop && row % StopCheckRows == 0 && stop(); };
-    std::vector<std::string> newNames = ComposeNewNames(settings, selectedRows);
+    BatchNames names;
+    auto next = selectedRows.begin();
+    ComposeBatchNames(settings, selectedRows.size(), [&next] { return *next++; }, names);
     const std::size_t nameMax = folder.NameMax();
     BatchCheck check;
     check.journal.oldNames.reserve(selectedRows.size());
     check.journal.newNames.reserve(selectedRows.size());
     check.journal.tempNames.reserve(selectedRows.size());
     check.journal.folder = folder.Identity();
-    DuplicateFinder duplicates(foldCase, selectedRows.size());
+    NameChecker checker(names, folder, foldCase);
     TemporaryNames temporaryNames(clock, nameMax);
     for (std::size_t row = 0; row < selectedRows.size(); ++row) {
         if (stopped(row))
             return Fail(std::move(check), NameTest::Stopped, row, {}, nameMax);
         check.journal.oldNames.emplace_back(selectedRows[row].name);
-        std::string& newName = newNames[row];
-        if (newName.empty() || HasForbiddenCharacter(newName))
-            return Fail(std::move(check), NameTest::Characters, row, std::move(newName), nameMax);
-        if (newName.size() > nameMax)
-            return Fail(std::move(check), NameTest::TooLong, row, std::move(newName), nameMax);
-        if (duplicates.IsDuplicate(newName))
-            return Fail(std::move(check), NameTest::Duplicate, row, std::move(newName), nameMax);
-        if (folder.EntryExists(newName))
-            return Fail(std::move(check), NameTest::Clash, row, std::move(newName), nameMax);
+        std::string newName(names.newNames[row]);
+        if (const NameVerdict verdict = checker.Check(row); verdict.problem != NameProblem::None)
+            return Fail(std::move(check), TestOf(verdict.problem), row, std::move(newName), nameMax);
         std::string temporary = temporaryNames.Next(selectedRows[row].name);
         if (temporary.size() > nameMax)
             return Fail(std::move(check), NameTest::TooLong, row, std::move(temporary), nameMax);
-        duplicates.Accept();
         check.journal.tempNames.push_back(std::move(temporary));
         check.journal.newNames.push_back(std::move(newName));
     }

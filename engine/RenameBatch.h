@@ -26,6 +26,7 @@
 // converted, so names that are not valid UTF-8 take part like any other.
 
 #include "engine/FolderAccess.h"
+#include "engine/NameChecks.h"
 #include "engine/NameComposition.h"
 #include "engine/UndoJournal.h"
 
@@ -38,10 +39,6 @@
 namespace korvel {
 
 class RenameRun;
-
-// Unicode full case folding of a name; the program passes korvel::FoldCaseFull. Two
-// new names clash when their foldings are equal. Left empty, names compare exactly.
-using CaseFolding = std::function<std::string(std::string_view)>;
 
 // The system's text for an errno value; the program passes strerror or the like.
 using ErrorText = std::function<std::string(int errorNumber)>;
@@ -66,6 +63,11 @@ std::string ForbiddenCharacterMessage();
 std::string DuplicateNameMessage(std::string_view newName);
 std::string NameTakenMessage(std::string_view newName);
 std::string NameTooLongMessage(std::string_view name, std::size_t nameMax);
+
+// The status line after a batch and after an undo: "60.000 Dateien umbenannt",
+// "1 Datei zurückbenannt", and that it was cancelled.
+std::string RenamedCountText(std::size_t renamed, bool cancelled);
+std::string RenamedBackCountText(std::size_t renamedBack, bool cancelled);
 
 // The folder at the path shown is no longer the one whose files the list shows.
 std::string FolderChangedMessage(std::string_view folderPath);
@@ -102,8 +104,9 @@ struct BatchCheck {
     bool Passed() const { return failedTest == NameTest::None; }
 };
 
-// Numbers the rows with ComposeNewNames and tests each row in list order: characters,
-// length, duplicates, clashes; it stops at the first failing row. A name longer than
+// Composes every row's name (ComposeBatchNames) and tests each row in list order with a
+// NameChecker (NameChecks.h): characters, length, duplicates, clashes; it stops at the
+// first failing row. A name longer than
 // the folder's limit could never be made, and on some file systems (FAT through FUSE)
 // the attempt costs the file, so it is refused before anything moves. A passed
 // journal holds the identity of every file and of the folder. A check of a million

@@ -64,6 +64,7 @@ StoredSettings ReadStoredSettings(const StoredSettings& defaults)
     read.height = ReadInteger(kValueHeight, defaults.height);
     read.windowState = ReadIndex(kValueWindowState, defaults.windowState);
     read.splitter = ReadInteger(kValueSplitter, defaults.splitter);
+    read.splitterRechts = ReadInteger(kValueSplitterRechts, defaults.splitterRechts);
     return read;
 }
 
@@ -77,6 +78,7 @@ bool WriteStoredSettings(const StoredSettings& values)
     note(WriteInteger(kValueWidth, values.width));
     note(WriteInteger(kValueHeight, values.height));
     note(WriteInteger(kValueSplitter, values.splitter));
+    note(WriteInteger(kValueSplitterRechts, values.splitterRechts));
     note(WriteInteger(kValueSpalteName, values.spalteName));
     note(WriteInteger(kValueSpalteGroesse, values.spalteGroesse));
     note(WriteInteger(kValueSpalteTyp, values.spalteTyp));

@@ -16,13 +16,16 @@ struct StoredValue {
     std::string_view name;
 };
 
-// Window geometry: normal-state bounds, window state, splitter position.
+// Window geometry: normal-state bounds, window state, splitter positions.
 inline constexpr StoredValue kValueLeft{kKeyPosition, "Left"};
 inline constexpr StoredValue kValueTop{kKeyPosition, "Top"};
 inline constexpr StoredValue kValueWidth{kKeyPosition, "Width"};
 inline constexpr StoredValue kValueHeight{kKeyPosition, "Height"};
 inline constexpr StoredValue kValueWindowState{kKeyPosition, "WindowState"};
 inline constexpr StoredValue kValueSplitter{kKeyPosition, "Splitter"};
+// The rename panel's width, in a window of the design width; a wider window gives the
+// panel a third of its extra width on top.
+inline constexpr StoredValue kValueSplitterRechts{kKeyPosition, "SplitterRechts"};
 // File list layout and sort state.
 inline constexpr StoredValue kValueSpalteName{kKeyListe, "SpalteName"};
 inline constexpr StoredValue kValueSpalteGroesse{kKeyListe, "SpalteGroesse"};
@@ -39,6 +42,7 @@ inline constexpr StoredValue kValueDatumsQuelle{kKeyOptionen, "DatumsQuelle"};
 // Defaults that do not depend on the screen.
 inline constexpr std::int32_t kDefaultWindowState = 0;
 inline constexpr std::int32_t kDefaultSplitter = 250;
+inline constexpr std::int32_t kDefaultSplitterRechts = 370;
 inline constexpr std::int32_t kDefaultSpalteName = 200;
 inline constexpr std::int32_t kDefaultSpalteGroesse = 80;
 inline constexpr std::int32_t kDefaultSpalteTyp = 120;
@@ -55,7 +59,7 @@ inline constexpr std::int32_t kDatumsQuelleMaximum = 1;
 inline constexpr std::int32_t kStoredIndexMinimum = 0;
 inline constexpr std::int32_t kStoredIndexMaximum = 3;
 
-// All fifteen values at once. Members start at the defaults of a first start;
+// All sixteen values at once. Members start at the defaults of a first start;
 // the four bounds take theirs from DefaultStoredSettings.
 struct StoredSettings {
     std::int32_t left = 0;
@@ -64,6 +68,7 @@ struct StoredSettings {
     std::int32_t height = 0;
     std::int32_t windowState = kDefaultWindowState;  // 0 normal, 1 minimized, 2 maximized, 3 full screen
     std::int32_t splitter = kDefaultSplitter;
+    std::int32_t splitterRechts = kDefaultSplitterRechts;
     std::int32_t spalteName = kDefaultSpalteName;
     std::int32_t spalteGroesse = kDefaultSpalteGroesse;
     std::int32_t spalteTyp = kDefaultSpalteTyp;
@@ -83,14 +88,14 @@ struct StoredSettings {
 StoredSettings DefaultStoredSettings(std::int32_t screenWidth, std::int32_t screenHeight,
                                      std::int32_t minimumWidth, std::int32_t minimumHeight);
 
-// Reads the fifteen values in start-up order: the four column widths, "SortSpalte",
+// Reads the sixteen values in start-up order: the four column widths, "SortSpalte",
 // "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle", then "Left", "Top", "Width",
-// "Height", "WindowState", "Splitter". Each value that is missing or unusable keeps
+// "Height", "WindowState", "Splitter", "SplitterRechts". Each value that is missing or unusable keeps
 // its member of `defaults`.
 StoredSettings ReadStoredSettings(const StoredSettings& defaults);
 
-// Writes the fifteen values in shutdown order: "WindowState", "Left", "Top", "Width",
-// "Height", "Splitter", the four column widths, "SortSpalte", "SortRichtung",
+// Writes the sixteen values in shutdown order: "WindowState", "Left", "Top", "Width",
+// "Height", "Splitter", "SplitterRechts", the four column widths, "SortSpalte", "SortRichtung",
 // "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle". Every value is tried even after a failure; the
 // result is true only when all were stored.
 bool WriteStoredSettings(const StoredSettings& values);

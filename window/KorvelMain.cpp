@@ -8,6 +8,8 @@
 #include "window/LongRun.h"
 #include "window/MenuStyle.h"
 #include "window/PositionSpinBox.h"
+#include "window/PreviewChecks.h"
+#include "window/PreviewRows.h"
 #include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
@@ -64,6 +66,7 @@ TfrmKorvelMain::TfrmKorvelMain()
     SetRecordingDateReader(ReadRecordingDate);
     CreateActions();
     CreateMenus();
+    CreatePreviewParts();
     LayOutWindow();
     SetKeyboardOrder();
     ConnectHandlers();
@@ -85,7 +88,10 @@ TfrmKorvelMain::TfrmKorvelMain()
 
 TfrmKorvelMain::~TfrmKorvelMain()
 {
-    // Its reader threads deliver to the window until they have ended.
+    // The check reads the list's rows and the dates until it has ended; the dates' reader
+    // threads deliver to the window until they have ended.
+    m_previewChecks.reset();
+    m_datesHeldForCheck.reset();
     m_recordingDates.reset();
     // These widgets draw with the window's own styles, which go before the children.
     delete std::exchange(popMenu, nullptr);
@@ -197,7 +203,7 @@ void TfrmKorvelMain::ActionListUpdate()
     SetEnabledState(editSucheButton, !editSuche->text().isEmpty());
     SetEnabledState(editErsetzeButton, !editErsetze->text().isEmpty());
     if (!m_state.renameInProgress && !maskFilled)
-        memVorschau->Clear();
+        ClearPreview();
 }
 
 void TfrmKorvelMain::UpdateListCommands()

@@ -5,6 +5,8 @@
 #include "platform/Shell.h"
 #include "filelist/FileList.h"
 #include "window/KorvelState.h"
+#include "window/RecordingDateFeed.h"
+#include "window/SelectedRowRuns.h"
 
 #include <QIcon>
 #include <QMargins>
@@ -27,6 +29,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -36,13 +39,16 @@ namespace korvel {
 class FileListModel;
 class FileListView;
 class LongRun;
-class LastColumnFiller;
+class ColumnFiller;
 class FolderTreeModel;
 class MenuStyle;
+class PanelSplitter;
 class PositionSpinBox;
+class PreviewChecks;
+class PreviewRows;
 class PreviewView;
-class RecordingDateFeed;
 enum class PreviewMark : std::uint8_t;
+struct CheckedNames;
 struct StoredSettings;
 class TfrmInfo;
 class TreeLineStyle;
@@ -79,6 +85,7 @@ public:
     };
     SelectedRowWalk WalkSelectedRows(PreviewMark* mark = nullptr) const;
     std::vector<int> SelectedRowIndexes() const;
+    SelectedRowRuns SelectedRuns() const;
     const FileListModel& ListModel() const { return *m_listModel; }
 
     // The folder tree. Pointing it at a folder selects that folder's node, which runs
@@ -112,6 +119,9 @@ public:
     // The rename panel and the preview.
     RenameSettings CurrentRenameSettings() const;
     void RefreshPreview();
+    // Ends what the user is still typing into a position field, so that its pair rule
+    // runs now; Umbenennen does this before anything else.
+    void FinishPendingInput();
     void editMaskeChange();
     void editMaskeEnter();
     void editMaskeButtonClick();
@@ -236,6 +246,20 @@ private:
     void RemovePlaceholder(const QString& placeholder);
     void ComposePreview(bool keepPlace);
 
+    // The preview's rows and the check of every new name off the window's thread.
+    void CreatePreviewParts();
+    void ClearPreview();
+    void ShowPreviewHint();
+    void StartPreviewChecks();
+    void StopPreviewChecks();
+    void PreviewChecked(std::uint64_t generation, std::shared_ptr<const CheckedNames> names);
+    void ShowCheckSummary();
+    // A list row's name and the date of "[&]", readable off the window's thread while
+    // the rows stay as they are; where mark is given, the row's date mark.
+    std::function<NameAndDate(int listRow, PreviewMark* mark)> RowReader() const;
+    // What the last batch or undo did, in the status line until the next change.
+    void ShowRunOutcome(const QString& text);
+
     // The recording dates of the selected rows, while they are the chosen source.
     bool RecordingDatesChosen() const;
     void AskForRecordingDatesSoon();
@@ -247,12 +271,13 @@ private:
     bool WaitForRecordingDatesOfSelection();
 
     // Rename batch and undo.
-    bool ConfirmRenameBatch();
+    bool ConfirmRenameBatch(std::size_t files);
     std::optional<BatchResult> CarryOutSelectedRows();
     UndoJournal StartRenameBatch();
     void EndRenameBatchUnchanged(const std::string& message);
     void FinishBatch(BatchResult result);
-    void FinishUndo(UndoResult result);
+    // files: how many the undo set out to give their old names back.
+    void FinishUndo(UndoResult result, std::size_t files);
     // After a batch or an undo: the list and the preview as the folder now stands.
     void ShowFolderAfterRun(bool folderAsBefore);
     // A close asked for during a run is carried out when the run has ended.
@@ -277,6 +302,12 @@ private:
     bool m_datesAskPending = false; // a change of the selection waits for its dates to be asked for
     bool m_waitingForDates = false; // Umbenennen waits for the recording dates
     std::unique_ptr<RecordingDateFeed> m_recordingDates;
+    std::unique_ptr<PreviewRows> m_previewRows;
+    std::unique_ptr<PreviewChecks> m_previewChecks;
+    // The dates stay as a check reads them; what arrives meanwhile is taken afterwards.
+    std::optional<RecordingDateFeed::Held> m_datesHeldForCheck;
+    QTimer* m_checkingShown = nullptr;  // a check that takes a while says so
+    bool m_maskTakesDate = false;       // the mask holds "[&]": the date hint counts rows
     bool m_started = false;
     bool m_treeRowsRemoving = false;
     std::uint64_t m_fillGeneration = 0;  // counts the fills begun
@@ -315,17 +346,19 @@ private:
     QToolButton* tbarMenuBtnMenu = nullptr;
 
     // Tree, list and status bar.
+    PanelSplitter* SplitterRechts = nullptr;  // between the list and the rename panel
     QSplitter* Splitter = nullptr;
     QTreeView* XTree = nullptr;
     FolderTreeModel* m_treeModel = nullptr;
     FileListView* XFiles = nullptr;
     FileListModel* m_listModel = nullptr;
-    LastColumnFiller* m_columnFiller = nullptr;
+    ColumnFiller* m_columnFiller = nullptr;  // the name column takes the room left
     QWidget* pnlStatus = nullptr;
     QToolButton* sbtnStatusOrdnerEinAus = nullptr;
     QToolButton* sbtnAlleAuswaehlen = nullptr;
     QLabel* lblStatusElemente = nullptr;
     QLabel* lblStatusElementeAusgewaehlt = nullptr;
+    QLabel* lblStatusErgebnis = nullptr;
 
     // Rename panel.
     QWidget* pnlRechts = nullptr;
@@ -355,6 +388,7 @@ private:
     PositionSpinBox* seVerschiebeNachPos = nullptr;
     QToolButton* sbVerschiebePosLoeschen = nullptr;
     PreviewView* memVorschau = nullptr;
+    QLabel* lblVorschauPruefung = nullptr;
     QWidget* pnlUnten = nullptr;
     QPushButton* bbUmbenennen = nullptr;
     QPushButton* bbZurueknehmen = nullptr;

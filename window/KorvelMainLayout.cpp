@@ -8,7 +8,9 @@
 #include "window/FolderTreeModel.h"
 #include "window/ListColumns.h"
 #include "window/MenuStyle.h"
+#include "window/PanelSplitter.h"
 #include "window/PositionSpinBox.h"
+#include "window/PreviewRows.h"
 #include "window/PreviewView.h"
 
 #include <QAction>
@@ -48,6 +50,10 @@ constexpr int PathLabelMaxWidth = 605;
 constexpr int FilterEditWidth = 134;
 constexpr int ExtensionEditWidth = 40;
 constexpr int MaximumPosition = 9999;
+constexpr int DesignWidth = 1000;
+// The preview shows at least this many rows however short the window; the inputs above
+// it scroll instead.
+constexpr int LeastPreviewRows = 6;
 
 QHBoxLayout* RowLayout(QWidget* parent, int margin = 0)
 {
@@ -56,6 +62,19 @@ QHBoxLayout* RowLayout(QWidget* parent, int margin = 0)
     layout->setSpacing(4);
     return layout;
 }
+
+// The inputs ask for all the height they need; where the window is too short for them
+// and the preview, they scroll and the preview keeps its rows. (QScrollArea's own size
+// hint stops at 24 lines of text, which would scroll them in a window that has room.)
+class InputsScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
 
 QFrame* SeparatorLine(QWidget* parent)
 {
@@ -254,6 +273,10 @@ QWidget* TfrmKorvelMain::CreateStatusBar()
     lblStatusElemente->setMinimumWidth(110);
     lblStatusElementeAusgewaehlt =
         CreateLabel("lblStatusElementeAusgewaehlt", QStringLiteral("Elemente ausgewählt"), pnlStatus);
+    // What the last batch or undo did, until the next change.
+    lblStatusErgebnis = CreateLabel("lblStatusErgebnis", {}, pnlStatus);
+    lblStatusErgebnis->setAccessibleDescription(QStringLiteral("Ergebnis des letzten Umbenennens"));
+    lblStatusErgebnis->hide();
 
     row->addWidget(sbtnStatusOrdnerEinAus);
     row->addWidget(sbtnAlleAuswaehlen);
@@ -261,7 +284,8 @@ QWidget* TfrmKorvelMain::CreateStatusBar()
     row->addWidget(lblStatusElemente);
     row->addWidget(SeparatorLine(pnlStatus));
     row->addWidget(lblStatusElementeAusgewaehlt);
-    row->addStretch(1);
+    row->addWidget(SeparatorLine(pnlStatus));
+    row->addWidget(lblStatusErgebnis, 1);
     return pnlStatus;
 }
 
@@ -281,7 +305,7 @@ QWidget* TfrmKorvelMain::CreateListArea()
     const ColumnWidthList widths = FittedColumnWidths(*XFiles);
     for (int index = 0; index < ColumnCount; ++index)
         XFiles->header()->resizeSection(index, widths[static_cast<std::size_t>(index)]);
-    m_columnFiller = new LastColumnFiller(XFiles);
+    m_columnFiller = new ColumnFiller(XFiles, ColumnName);
 
     column->addWidget(XFiles, 1);
     column->addWidget(CreateStatusBar());
@@ -292,16 +316,14 @@ QWidget* TfrmKorvelMain::CreateMaskGroup()
 {
     auto* group = new QWidget(pnlRechts);
     group->setObjectName(QStringLiteral("pnlMaske"));
-    auto* column = new QVBoxLayout(group);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(2);
+    QHBoxLayout* row = RowLayout(group);
     editMaske = CreateButtonEdit("editMaske", {}, ImageClear);
     editMaske->setParent(group);
     editMaskeButton = editMaske->findChild<QAction*>(QStringLiteral("editMaskeButton"));
     QLabel* label = CreateLabel("lblMaske", QStringLiteral("Maske"), group);
     label->setBuddy(editMaske);
-    column->addWidget(label);
-    column->addWidget(editMaske);
+    row->addWidget(label);
+    row->addWidget(editMaske, 1);
     return group;
 }
 
@@ -415,10 +437,12 @@ QWidget* TfrmKorvelMain::CreateSearchReplaceGroup()
     search->setBuddy(editSuche);
     QLabel* replace = CreateLabel("lblErsetze", QStringLiteral("und ersetzen durch:"), group);
     replace->setBuddy(editErsetze);
+    // Each label beside its field: the panel leaves the height to the preview.
     grid->addWidget(search, 0, 0);
-    grid->addWidget(editSuche, 1, 0);
-    grid->addWidget(replace, 2, 0);
-    grid->addWidget(editErsetze, 3, 0);
+    grid->addWidget(editSuche, 0, 1);
+    grid->addWidget(replace, 1, 0);
+    grid->addWidget(editErsetze, 1, 1);
+    grid->setColumnStretch(1, 1);
     return group;
 }
 
@@ -495,10 +519,22 @@ QWidget* TfrmKorvelMain::CreatePreviewGroup()
     column->setSpacing(2);
     memVorschau = new PreviewView(group);
     memVorschau->setObjectName(QStringLiteral("memVorschau"));
+    memVorschau->setAccessibleDescription(
+        QStringLiteral("Jede ausgewählte Datei mit ihrem jetzigen und ihrem neuen Namen"));
+    memVorschau->SetContent(m_previewRows.get());
+    ShowPreviewHint();
     QLabel* label = CreateLabel("lblVorschau", QStringLiteral("Vorschau"), group);
     label->setBuddy(memVorschau);
+    // What the tests of Umbenennen find in the new names.
+    lblVorschauPruefung = CreateLabel("lblVorschauPruefung", {}, group);
+    lblVorschauPruefung->setWordWrap(true);
+    lblVorschauPruefung->setAccessibleDescription(QStringLiteral("Prüfung der neuen Namen"));
     column->addWidget(label);
     column->addWidget(memVorschau, 1);
+    column->addWidget(lblVorschauPruefung);
+    const int frame = 2 * memVorschau->frameWidth();
+    memVorschau->setMinimumHeight(LeastPreviewRows * memVorschau->RowHeight() + frame +
+                                  memVorschau->horizontalScrollBar()->sizeHint().height());
     return group;
 }
 
@@ -528,9 +564,9 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
 {
     pnlRechts = new QWidget(this);
     pnlRechts->setObjectName(QStringLiteral("pnlRechts"));
-    // On a short screen (a large scale on a small one) the inputs and the preview scroll;
-    // the buttons at the foot stay in sight.
-    auto* inputs = new QScrollArea(pnlRechts);
+    // On a short screen (a large scale on a small one) the inputs scroll; the preview
+    // keeps its rows and the buttons at the foot stay in sight.
+    auto* inputs = new InputsScrollArea(pnlRechts);
     inputs->setObjectName(QStringLiteral("pnlEingaben"));
     inputs->setFrameShape(QFrame::NoFrame);
     inputs->setWidgetResizable(true);
@@ -540,7 +576,7 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     content->setObjectName(QStringLiteral("pnlEingabenInhalt"));
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(6, 6, 6, 0);
-    column->setSpacing(6);
+    column->setSpacing(4);
     column->addWidget(CreateMaskGroup());
     column->addWidget(CreateOriginalNameGroup());
     column->addWidget(CreateNumberingGroup());
@@ -548,7 +584,7 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     column->addWidget(CreateSearchReplaceGroup());
     column->addWidget(CreateRangeGroup());
     column->addWidget(CreateMoveGroup());
-    column->addWidget(CreatePreviewGroup(), 1);
+    column->addStretch(1);
     inputs->setWidget(content);
     // A control that takes the focus comes into sight, however it took it (a click, Tab,
     // or the program moving the focus), also on a screen too short for all inputs.
@@ -557,16 +593,19 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
             inputs->ensureWidgetVisible(now);
     });
 
+    QWidget* preview = CreatePreviewGroup();
     auto* panel = new QVBoxLayout(pnlRechts);
     panel->setContentsMargins(0, 0, 0, 6);
-    panel->setSpacing(6);
-    panel->addWidget(inputs, 1);
+    panel->setSpacing(4);
+    panel->addWidget(inputs);
+    panel->addWidget(preview, 1);
     panel->addWidget(CreateBottomRow());
+    preview->setContentsMargins(6, 0, 6, 0);
     pnlUnten->setContentsMargins(6, 0, 6, 0);
     // 370 wide in the usual font; a larger font of the desktop widens the panel as far as
     // its inputs need, room for the scroll bar included, instead of cutting them off.
     const int needed = content->minimumSizeHint().width() + inputs->verticalScrollBar()->sizeHint().width();
-    pnlRechts->setFixedWidth(std::max(RightPanelWidth, needed));
+    pnlRechts->setMinimumWidth(std::max(RightPanelWidth, needed));
     return pnlRechts;
 }
 
@@ -581,20 +620,28 @@ void TfrmKorvelMain::LayOutWindow()
 
     Splitter = new QSplitter(Qt::Horizontal, left);
     Splitter->setObjectName(QStringLiteral("Splitter"));
+    Splitter->setAccessibleName(QStringLiteral("Trenner zwischen Ordnerbaum und Liste"));
     Splitter->setHandleWidth(SplitterWidth);
     Splitter->setChildrenCollapsible(false);
     Splitter->addWidget(CreateTree());
     Splitter->addWidget(CreateListArea());
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({TreeWidth, 1000 - RightPanelWidth - TreeWidth - SplitterWidth});
+    Splitter->setSizes({TreeWidth, DesignWidth - RightPanelWidth - TreeWidth - SplitterWidth});
     leftColumn->addWidget(Splitter, 1);
+
+    SplitterRechts = new PanelSplitter(DesignWidth, RightPanelWidth, this);
+    SplitterRechts->setObjectName(QStringLiteral("SplitterRechts"));
+    SplitterRechts->setAccessibleName(QStringLiteral("Trenner zwischen Liste und Umbenennen"));
+    SplitterRechts->setHandleWidth(SplitterWidth + 2);
+    SplitterRechts->addWidget(left);
+    SplitterRechts->addWidget(CreateRightPanel());
+    SplitterRechts->SetPanelWidth(RightPanelWidth);
 
     auto* root = new QHBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    root->addWidget(left, 1);
-    root->addWidget(CreateRightPanel());
+    root->addWidget(SplitterRechts, 1);
 }
 
 void TfrmKorvelMain::SetKeyboardOrder()

@@ -9,6 +9,8 @@
 #include "window/FileListView.h"
 #include "window/FolderTreeModel.h"
 #include "window/MessageText.h"
+#include "window/PreviewChecks.h"
+#include "window/PreviewRows.h"
 #include "window/PreviewView.h"
 #include "window/PropertiesWindow.h"
 #include "window/RecordingDateFeed.h"
@@ -34,31 +36,6 @@
 namespace korvel {
 
 namespace {
-
-struct RowRun {
-    int first;
-    int last;
-};
-
-// The selected rows as sorted runs without overlaps: the selection model may hold
-// overlapping ranges, and counting or walking them must not see a row twice.
-std::vector<RowRun> SelectedRuns(const QItemSelection& selection)
-{
-    std::vector<RowRun> runs;
-    runs.reserve(static_cast<std::size_t>(selection.size()));
-    for (const QItemSelectionRange& range : selection)
-        if (range.isValid())
-            runs.push_back({range.top(), range.bottom()});
-    std::sort(runs.begin(), runs.end(), [](RowRun a, RowRun b) { return a.first < b.first; });
-    std::vector<RowRun> merged;
-    for (RowRun run : runs) {
-        if (!merged.empty() && run.first <= merged.back().last + 1)
-            merged.back().last = std::max(merged.back().last, run.last);
-        else
-            merged.push_back(run);
-    }
-    return merged;
-}
 
 QItemSelection SelectionOfRows(const QAbstractItemModel& model, const std::vector<bool>& selected)
 {
@@ -136,6 +113,7 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     if (fill != m_fillGeneration)
         return;
     m_listModel->SetRows(std::move(rows));
+    m_previewChecks->IndexFolder(m_state.currentFolder);
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
@@ -238,20 +216,23 @@ void TfrmKorvelMain::XFilesColumnClick(int column)
 
 // ---- Selection -----------------------------------------------------------------------
 
+SelectedRowRuns TfrmKorvelMain::SelectedRuns() const
+{
+    return SelectedRowRuns(XFiles->selectionModel()->selection(), RowCount());
+}
+
 int TfrmKorvelMain::CountSelectedRows() const
 {
-    int count = 0;
-    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
-        count += run.last - run.first + 1;
-    return count;
+    return static_cast<int>(SelectedRuns().Count());
 }
 
 std::vector<int> TfrmKorvelMain::SelectedRowIndexes() const
 {
     std::vector<int> rows;
     rows.reserve(static_cast<std::size_t>(m_selectedCount));
-    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
-        for (int row = run.first; row <= run.last && row < RowCount(); ++row)
+    const SelectedRowRuns runs = SelectedRuns();
+    for (const SelectedRowRuns::Run& run : runs.Runs())
+        for (int row = run.first; row <= run.last; ++row)
             rows.push_back(row);
     return rows;
 }
@@ -268,30 +249,15 @@ std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
 
 TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows(PreviewMark* mark) const
 {
-    auto runs = std::make_shared<std::vector<RowRun>>(SelectedRuns(XFiles->selectionModel()->selection()));
-    const int rowCount = RowCount();
-    std::erase_if(*runs, [rowCount](RowRun run) { return run.first >= rowCount; });
+    auto runs = std::make_shared<const SelectedRowRuns>(SelectedRuns());
     SelectedRowWalk walk;
-    for (RowRun& run : *runs) {
-        run.last = std::min(run.last, rowCount - 1);
-        walk.count += static_cast<std::size_t>(run.last - run.first + 1);
-    }
-    const RecordingDateFeed* recordingDates = RecordingDatesChosen() ? m_recordingDates.get() : nullptr;
-    walk.next = [this, runs, recordingDates, mark, run = std::size_t{0},
-                 row = runs->empty() ? 0 : runs->front().first]() mutable {
-        while (row > (*runs)[run].last)
-            row = (*runs)[++run].first;
-        const FileEntry& entry = m_listModel->Row(row++);
-        if (recordingDates == nullptr)
-            return NameAndDate{entry.name, entry.dateText};
-        // A row without a recording date keeps its modification date, as does one
-        // whose recording date is still being read.
-        const RecordingDateFeed::Lookup found = recordingDates->Find(entry.name);
-        if (mark != nullptr)
-            *mark = found.date != nullptr                                     ? PreviewMark::None
-                    : found.state == RecordingDateFeed::State::Undated ? PreviewMark::ModificationDate
-                                                                             : PreviewMark::DateBeingRead;
-        return NameAndDate{entry.name, found.date != nullptr ? std::string_view(*found.date) : entry.dateText};
+    walk.count = runs->Count();
+    if (walk.count == 0)
+        return walk;
+    walk.next = [runs, read = RowReader(), mark, run = runs->Runs().begin(), row = runs->Runs().front().first]() mutable {
+        if (row > run->last)
+            row = (++run)->first;
+        return read(row++, mark);
     };
     return walk;
 }
@@ -303,6 +269,7 @@ void TfrmKorvelMain::OnSelectionChanged()
 
 void TfrmKorvelMain::XFilesSelectItem()
 {
+    ShowRunOutcome({});
     OnSelectionChanged();
     UpdateStatusLine();
     FollowSelectionInPreview();
@@ -328,10 +295,10 @@ void TfrmKorvelMain::ShowPreviewOfSelection()
         return;  // a refresh since the change has shown it already
     if (m_selectedCount == 0) {
         m_previewPending = false;
-        memVorschau->Clear();
+        ClearPreview();
         return;
     }
-    RefreshPreview();
+    ComposePreview(false);
 }
 
 void TfrmKorvelMain::XFilesClick()
@@ -435,7 +402,7 @@ void TfrmKorvelMain::ChangeFolderFromTree(const std::string& treePath)
         XTree->collapse(XTree->currentIndex());
         XFiles->setFocus();
     }
-    memVorschau->Clear();
+    ClearPreview();
     RefreshPreview();
 }
 
@@ -453,10 +420,10 @@ void TfrmKorvelMain::OpenRow(OpenBy by)
 {
     if (m_selectedCount == 0)
         return;
-    const std::vector<RowRun> runs = SelectedRuns(XFiles->selectionModel()->selection());
-    if (runs.empty() || runs.front().first >= RowCount())
+    const SelectedRowRuns runs = SelectedRuns();
+    if (runs.empty())
         return;
-    const std::string name = m_listModel->Row(runs.front().first).name;
+    const std::string name = m_listModel->Row(runs.ListRow(0)).name;
     if (FolderExists(m_state.currentFolder + name))
         EnterFolderRow(name, by);
     else
@@ -487,10 +454,10 @@ void TfrmKorvelMain::EnterFolderRow(const std::string& name, OpenBy by)
 
 void TfrmKorvelMain::actEigenschaftenExecute()
 {
-    const std::vector<RowRun> runs = SelectedRuns(XFiles->selectionModel()->selection());
-    if (runs.empty() || runs.front().first >= RowCount())
+    const SelectedRowRuns runs = SelectedRuns();
+    if (runs.empty())
         return;
-    ShowPropertiesDialog(m_state.currentFolder + m_listModel->Row(runs.front().first).name);
+    ShowPropertiesDialog(m_state.currentFolder + m_listModel->Row(runs.ListRow(0)).name);
 }
 
 void TfrmKorvelMain::ShowPropertiesDialog(const std::string& path)
@@ -575,6 +542,9 @@ void TfrmKorvelMain::ConnectListHandlers()
 {
     connect(XFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &TfrmKorvelMain::XFilesSelectItem);
+    // The preview's rows are the list's: they go before the list's rows change, and a
+    // check that reads them ends first.
+    connect(m_listModel, &QAbstractItemModel::modelAboutToBeReset, this, &TfrmKorvelMain::ClearPreview);
     // A reset drops the selection without a selection event; every fill and sort is one.
     connect(m_listModel, &QAbstractItemModel::modelReset, this, [this] {
         if (std::exchange(m_selectedCount, 0) > 0)

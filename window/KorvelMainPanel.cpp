@@ -2,7 +2,6 @@
 
 #include "window/FileListModel.h"
 #include "window/PositionSpinBox.h"
-#include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
 
 #include <QAction>
@@ -10,6 +9,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QToolButton>
+#include <utility>
 
 namespace korvel {
 
@@ -45,51 +45,15 @@ RenameSettings TfrmKorvelMain::CurrentRenameSettings() const
     return settings;
 }
 
-void TfrmKorvelMain::RefreshPreview()
-{
-    ComposePreview(false);
-}
-
-// keepPlace: the inputs and the selection are as they were, only dates arrived; the
-// preview stays where the user scrolled it.
-void TfrmKorvelMain::ComposePreview(bool keepPlace)
-{
-    // Whatever asked for a refresh later is served by this one.
-    m_previewPending = false;
-    if (RowCount() == 0 || editMaske->text().isEmpty())
-        return;
-    if (!keepPlace)
-        memVorschau->Clear();
-    if (m_selectedCount == 0) {
-        memVorschau->Clear();
-        return;
-    }
-    // The selected rows are walked in place and the names go straight into the
-    // preview's block of text: with a million rows selected, a list of the rows and a
-    // string per name would cost more than the rows themselves.
-    const RenameSettings settings = CurrentRenameSettings();
-    PreviewMark mark{};
-    const bool marked = RecordingDatesChosen();
-    const SelectedRowWalk selected = WalkSelectedRows(marked ? &mark : nullptr);
-    PreviewLines lines;
-    lines.Reserve(selected.count, selected.count * 32);
-    ComposeNewNames(settings, selected.count, selected.next, [&](std::string_view name, bool tookDate) {
-        // A row is marked only where its name takes the date.
-        if (marked)
-            lines.Append(name, tookDate ? mark : PreviewMark::None);
-        else
-            lines.Append(name);
-    });
-    if (keepPlace)
-        memVorschau->UpdateLines(std::move(lines));
-    else
-        memVorschau->SetLines(std::move(lines));
-}
-
 // ---- The mask --------------------------------------------------------------------------
 
 void TfrmKorvelMain::editMaskeChange()
 {
+    // The date hint counts the rows without a recording date only while the mask takes
+    // the date; the count walks every selected row, so it is made when that changes.
+    const bool takesDate = editMaske->text().contains(DatePlaceholder);
+    if (std::exchange(m_maskTakesDate, takesDate) != takesDate)
+        ShowDateSourceInfo();
     RefreshPreview();
 }
 

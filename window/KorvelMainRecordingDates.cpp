@@ -57,10 +57,12 @@ DateCounts CountRecordingDates(const TfrmKorvelMain::SelectedRowWalk& walk, cons
     return counts;
 }
 
+const QString RecordingDateMeaning = QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein.");
+
 QString RecordingDateInfo(const DateCounts& counts)
 {
     if (counts.selected == 0)
-        return QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein.");
+        return RecordingDateMeaning;
     if (counts.read < counts.selected)
         return QStringLiteral("Aufnahmedaten werden gelesen: %1 von %2 …").arg(Count(counts.read), Count(counts.selected));
     if (counts.undated > 0)
@@ -120,7 +122,7 @@ void TfrmKorvelMain::AskForRecordingDatesOfSelection()
         std::all_of(unread.begin(), unread.end(), [this](const std::string& name) { return m_recordingDates->IsPending(name); });
     if (!askedAlready)
         m_recordingDates->Ask(unread);
-    ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(counts));
+    ShowInfo(*lblDatumsQuelleInfo, m_maskTakesDate ? RecordingDateInfo(counts) : RecordingDateMeaning);
 }
 
 void TfrmKorvelMain::RecordingDatesArrived()
@@ -139,6 +141,11 @@ void TfrmKorvelMain::ShowDateSourceInfo()
 {
     if (!RecordingDatesChosen()) {
         ShowInfo(*lblDatumsQuelleInfo, QStringLiteral("„[&]“ setzt das Änderungsdatum der Datei ein."));
+        return;
+    }
+    // Without "[&]" in the mask no name takes a date: there is nothing to count.
+    if (!m_maskTakesDate) {
+        ShowInfo(*lblDatumsQuelleInfo, RecordingDateMeaning);
         return;
     }
     PreviewMark mark{};

@@ -84,6 +84,9 @@ DayClock LocalClock()
 
 void TfrmKorvelMain::actUmbenennenExecute()
 {
+    // The pair rules of a position field still being typed run first, so the batch and
+    // the preview the user confirms come from the same inputs.
+    FinishPendingInput();
     std::optional<BatchResult> result;
     {
         // The question runs an event loop of its own, and the renames run while the
@@ -100,13 +103,18 @@ void TfrmKorvelMain::actUmbenennenExecute()
 // moved.
 std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
 {
-    if (!BatchMayStart(editMaske->text().toStdString(), static_cast<std::size_t>(m_selectedCount))) {
+    // Taken once: the question runs an event loop, and the batch renames with what the
+    // preview showed when the user confirmed.
+    const RenameSettings settings = CurrentRenameSettings();
+    if (!BatchMayStart(settings.mask, static_cast<std::size_t>(m_selectedCount))) {
         RefuseRenameInput(std::string(PlaceholderMissingMessage));
         return std::nullopt;
     }
     // The batch takes the dates the preview shows; a cancelled wait renames nothing.
     if (!WaitForRecordingDatesOfSelection() || m_selectedCount == 0)
         return std::nullopt;
+    if (RecordingDatesChosen())
+        ComposePreview(true);  // with every date the batch takes
     // The batch works on views of the rows' dates: from here on, dates that arrive wait
     // until it is done.
     const RecordingDateFeed::Held datesHeld(*m_recordingDates);
@@ -115,7 +123,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
     // of them concern the folder whose files the user confirms, whatever its path holds
     // by then.
     const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
-    if (!ConfirmRenameBatch())
+    if (!ConfirmRenameBatch(selected.size()))
         return std::nullopt;
     UndoJournal previous = StartRenameBatch();
 
@@ -126,7 +134,6 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
         return std::nullopt;
     }
     auto run = std::make_unique<LongRun>(this, RunKind::Batch, selected.size(), m_runProgressDelay, m_longRun);
-    const RenameSettings settings = CurrentRenameSettings();
     const DayClock clock = LocalClock();
     const std::string folderPath = m_state.currentFolder;
     JournalFileLinux journalFile;
@@ -178,6 +185,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
 void TfrmKorvelMain::FinishBatch(BatchResult result)
 {
     const bool folderAsBefore = result.cancelled && result.unmoved.empty();
+    const std::size_t renamed = result.journal.oldNames.size();
     // The undo covers only the files under their new names; a batch in which none
     // arrived leaves nothing to undo.
     if (!result.journal.oldNames.empty()) {
@@ -185,6 +193,7 @@ void TfrmKorvelMain::FinishBatch(BatchResult result)
         actZuruecknehmen->setEnabled(true);
     }
     ShowFolderAfterRun(folderAsBefore);
+    ShowRunOutcome(ForDisplay(RenamedCountText(renamed, result.cancelled)));
     const bool undoPossible = !m_state.undoJournal.oldNames.empty();
     ReportUnmovedFiles(result.cancelled
                            ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible)
@@ -207,6 +216,7 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
         return;
     }
     actZuruecknehmen->setEnabled(false);
+    const std::size_t files = m_state.undoJournal.Size();
     // The window answers during the undo; the rules keep the rename commands off.
     m_state.renameInProgress = true;
     auto run = std::make_unique<LongRun>(this, RunKind::Undo, m_state.undoJournal.Size(), m_runProgressDelay,
@@ -243,17 +253,21 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
     run.reset();
     if (result.syncError == 0)
         journalFile.Remove();
-    FinishUndo(std::move(result));
+    FinishUndo(std::move(result), files);
 }
 
 // A cancelled undo gives the files their new names back: the batch can still be undone,
 // for every file that is back under its new name.
-void TfrmKorvelMain::FinishUndo(UndoResult result)
+void TfrmKorvelMain::FinishUndo(UndoResult result, std::size_t files)
 {
     const bool folderAsBefore = result.cancelled && result.unmoved.empty();
     if (result.cancelled)
         actZuruecknehmen->setEnabled(!m_state.undoJournal.oldNames.empty());
+    // Files still under their new names after a cancel, and files that could not go
+    // back, did not get their old names.
+    const std::size_t notBack = result.unmoved.size() + (result.cancelled ? m_state.undoJournal.Size() : 0);
     ShowFolderAfterRun(folderAsBefore);
+    ShowRunOutcome(ForDisplay(RenamedBackCountText(files - std::min(files, notBack), result.cancelled)));
     ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
                                         : UndoReportMessage(result.unmoved, SystemErrorText));
     CloseIfAskedDuringRun();
@@ -267,7 +281,7 @@ void TfrmKorvelMain::ShowFolderAfterRun(bool folderAsBefore)
         FillListWithFilter();
     m_state.renameInProgress = false;
     if (!folderAsBefore)
-        memVorschau->Clear();
+        ClearPreview();
 }
 
 void TfrmKorvelMain::CloseIfAskedDuringRun()
@@ -278,12 +292,13 @@ void TfrmKorvelMain::CloseIfAskedDuringRun()
     close();
 }
 
-bool TfrmKorvelMain::ConfirmRenameBatch()
+bool TfrmKorvelMain::ConfirmRenameBatch(std::size_t files)
 {
     TaskDialogSetup setup;
     setup.title = ForDisplay(AttentionText);
     setup.heading = ForDisplay(RenameHeading);
     setup.text = ForDisplay(ConfirmRenameQuestion);
+    setup.informativeText = ForDisplay(FileCountText(files));
     setup.icon = TaskDialogIcon::Question;
     setup.buttons = TaskButtonYes | TaskButtonNo;
     setup.defaultButton = TaskButtonNo;

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "platform/VersionInfo.h"
 #include "settings/StoredValues.h"
+#include "window/PanelSplitter.h"
 #include "window/FileListModel.h"
 #include "window/FileListView.h"
 #include "window/KorvelInfo.h"
@@ -176,10 +177,10 @@ void TfrmKorvelMain::ApplyStoredSettings()
     // The minimum size first: the defaults of a first start and the bounds depend on it.
     FitMinimumSizeToScreen();
     const StoredSettings stored = ReadStoredSettings(WithFittedColumns(FirstStartSettings(), *XFiles));
-    XFiles->header()->resizeSection(ColumnName, stored.spalteName);
     XFiles->header()->resizeSection(ColumnSize, stored.spalteGroesse);
     XFiles->header()->resizeSection(ColumnType, stored.spalteTyp);
-    m_columnFiller->SetOwnWidth(stored.spalteAenderungsdatum);
+    XFiles->header()->resizeSection(ColumnDate, stored.spalteAenderungsdatum);
+    m_columnFiller->SetOwnWidth(stored.spalteName);
     m_state.sortColumn = stored.sortSpalte;
     m_state.sortAscending = stored.sortRichtung;
     m_state.showFolders = stored.ordnerAnzeigen;
@@ -191,6 +192,7 @@ void TfrmKorvelMain::ApplyStoredSettings()
     ShowDateSourceInfo();
     ApplyStoredGeometry(stored.left, stored.top, stored.width, stored.height, stored.windowState,
                         stored.splitter);
+    SplitterRechts->SetPanelWidth(stored.splitterRechts);
 }
 
 void TfrmKorvelMain::ApplyStoredGeometry(int left, int top, int width, int height, int windowState,
@@ -337,11 +339,12 @@ void TfrmKorvelMain::WriteSettings()
     values.width = normal.width();
     values.height = normal.height();
     values.splitter = Splitter->sizes().value(0);
+    values.splitterRechts = SplitterRechts->PanelWidth();
     const QHeaderView* header = XFiles->header();
-    values.spalteName = header->sectionSize(ColumnName);
+    values.spalteName = m_columnFiller->OwnWidth();
     values.spalteGroesse = header->sectionSize(ColumnSize);
     values.spalteTyp = header->sectionSize(ColumnType);
-    values.spalteAenderungsdatum = m_columnFiller->OwnWidth();
+    values.spalteAenderungsdatum = header->sectionSize(ColumnDate);
     values.sortSpalte = m_state.sortColumn;
     values.sortRichtung = m_state.sortAscending;
     values.ordnerAnzeigen = m_state.showFolders;

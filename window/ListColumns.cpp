@@ -68,47 +68,48 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list)
     return widths;
 }
 
-LastColumnFiller::LastColumnFiller(QTreeView* list) : QObject(list), m_list(list)
+ColumnFiller::ColumnFiller(QTreeView* list, int column) : QObject(list), m_list(list), m_column(column)
 {
-    m_ownWidth = list->header()->sectionSize(ColumnCount - 1);
+    m_ownWidth = list->header()->sectionSize(column);
     list->viewport()->installEventFilter(this);
-    connect(list->header(), &QHeaderView::sectionResized, this, &LastColumnFiller::OnSectionResized);
+    connect(list->header(), &QHeaderView::sectionResized, this, &ColumnFiller::OnSectionResized);
 }
 
-void LastColumnFiller::SetOwnWidth(int width)
+void ColumnFiller::SetOwnWidth(int width)
 {
     m_ownWidth = width;
     Fill();
 }
 
-bool LastColumnFiller::eventFilter(QObject* watched, QEvent* event)
+bool ColumnFiller::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_list->viewport() && event->type() == QEvent::Resize)
         Fill();
     return QObject::eventFilter(watched, event);
 }
 
-void LastColumnFiller::OnSectionResized(int column, int, int newWidth)
+void ColumnFiller::OnSectionResized(int column, int, int newWidth)
 {
     if (m_filling)
         return;
-    // The user dragged the last column's edge: that is its own width from now on.
-    if (column == ColumnCount - 1)
+    // The user dragged the column's edge: that is its own width from now on.
+    if (column == m_column)
         m_ownWidth = newWidth;
     Fill();
 }
 
-void LastColumnFiller::Fill()
+void ColumnFiller::Fill()
 {
     QHeaderView* header = m_list->header();
     int others = 0;
-    for (int column = 0; column < ColumnCount - 1; ++column)
-        others += header->sectionSize(column);
+    for (int column = 0; column < header->count(); ++column)
+        if (column != m_column)
+            others += header->sectionSize(column);
     const int width = std::max(m_ownWidth, m_list->viewport()->width() - others);
-    if (header->sectionSize(ColumnCount - 1) == width)
+    if (header->sectionSize(m_column) == width)
         return;
     m_filling = true;
-    header->resizeSection(ColumnCount - 1, width);
+    header->resizeSection(m_column, width);
     m_filling = false;
 }
 

@@ -16,13 +16,14 @@ using ColumnWidthList = std::array<int, ColumnCount>;
 // whole date text, and every caption with its sort arrow.
 ColumnWidthList FittedColumnWidths(const QTreeView& list);
 
-// Keeps the list's last column at least at its own width (the fitted one, a stored one
-// or the one the user dragged) and gives it the room the other columns leave, so that
-// no empty strip stands right of the columns and a wider window widens the last column.
-class LastColumnFiller : public QObject {
+// Keeps one column of the list (the name column) at least at its own width (the fitted
+// one, a stored one or the one the user dragged) and gives it the room the other columns
+// leave, so that no empty strip stands right of the columns and a wider window widens the
+// names, not the dates.
+class ColumnFiller : public QObject {
     Q_OBJECT
 public:
-    explicit LastColumnFiller(QTreeView* list);
+    ColumnFiller(QTreeView* list, int column);
 
     void SetOwnWidth(int width);
     // The width the column has apart from the room it was given; this is what is stored.
@@ -36,6 +37,7 @@ private:
     void Fill();
 
     QTreeView* m_list;
+    int m_column;
     int m_ownWidth = 0;
     bool m_filling = false;
 };

@@ -41,6 +41,14 @@ void PositionSpinBox::OnValueChanged()
     emit valueFinished();
 }
 
+void PositionSpinBox::FinishPendingInput()
+{
+    // A text being edited that is a valid number becomes the value first.
+    if (hasAcceptableInput())
+        interpretText();
+    FinishTyping();
+}
+
 void PositionSpinBox::FinishTyping()
 {
     m_pause.stop();

@@ -18,6 +18,9 @@ public:
 
     explicit PositionSpinBox(QWidget* parent = nullptr);
 
+    // The number typed so far counts as finished now, as after a pause in typing.
+    void FinishPendingInput();
+
 signals:
     // The value changed while the user types it; a valueFinished follows later.
     void valueTyped();

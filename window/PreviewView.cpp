@@ -1,12 +1,17 @@
 #include "window/PreviewView.h"
 
+#include "window/PreviewAccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 
 namespace korvel {
@@ -14,96 +19,124 @@ namespace korvel {
 namespace {
 
 constexpr int TextMargin = 3;
-// Measuring every line of a large preview would cost more than composing it; the
-// longest lines by byte count give the width, and painting widens it if a shorter but
-// wider line comes into sight.
-constexpr std::size_t MeasuredLongestLines = 16;
+// The names now take at most this share of the width; the new names matter more.
+constexpr double OldNamesShare = 0.45;
+const QString Arrow = QStringLiteral(" → ");
+const QString RefusalGlyph = QStringLiteral("⚠");
+const QString UnchangedGlyph = QStringLiteral("=");
+
+QString Display(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString ProblemGlyph(NameProblem problem)
+{
+    switch (problem) {
+    case NameProblem::None:
+        return {};
+    case NameProblem::Unchanged:
+        return UnchangedGlyph;
+    default:
+        return RefusalGlyph;
+    }
+}
+
+// Light and dark palettes alike: the tint lies over the base colour, the glyph takes a
+// red that stands out from it.
+bool DarkBase(const QPalette& palette)
+{
+    return palette.color(QPalette::Base).lightness() < 128;
+}
+
+QColor RefusalTint(const QPalette& palette)
+{
+    return DarkBase(palette) ? QColor(255, 80, 80, 55) : QColor(220, 40, 40, 38);
+}
+
+QColor RefusalInk(const QPalette& palette)
+{
+    return DarkBase(palette) ? QColor(255, 120, 110) : QColor(190, 20, 20);
+}
 
 }  // namespace
-
-PreviewLines::PreviewLines(std::initializer_list<std::string_view> lines)
-{
-    for (std::string_view line : lines)
-        Append(line);
-}
-
-void PreviewLines::Reserve(std::size_t lines, std::size_t bytes)
-{
-    m_ends.reserve(lines);
-    m_text.reserve(bytes);
-}
-
-void PreviewLines::Append(std::string_view line)
-{
-    m_text.append(line);
-    m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
-}
-
-void PreviewLines::Append(std::string_view line, PreviewMark mark)
-{
-    m_marks.resize(m_ends.size(), PreviewMark::None);
-    Append(line);
-    m_marks.push_back(mark);
-}
-
-std::string_view PreviewLines::operator[](std::size_t line) const
-{
-    const std::size_t start = line == 0 ? 0 : m_ends[line - 1];
-    return std::string_view(m_text).substr(start, m_ends[line] - start);
-}
 
 PreviewView::PreviewView(QWidget* parent) : QAbstractScrollArea(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    viewport()->setCursor(Qt::IBeamCursor);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
+    viewport()->setMouseTracking(true);
+    InstallPreviewAccessibility();
     UpdateScrollBars();
 }
 
-void PreviewView::Clear()
+PreviewView::~PreviewView() = default;
+
+void PreviewView::SetContent(const PreviewContent* content)
 {
-    if (m_lines.empty() && !HasSelection())
+    m_content = content;
+    ContentReplaced();
+}
+
+void PreviewView::SetEmptyText(const QString& text)
+{
+    if (text == m_emptyText)
         return;
-    SetLines({});
+    m_emptyText = text;
+    if (LineCount() == 0)
+        viewport()->update();
+}
+
+std::size_t PreviewView::LineCount() const
+{
+    return m_content ? m_content->RowCount() : 0;
+}
+
+PreviewRow PreviewView::Row(std::size_t row) const
+{
+    PreviewRow found;
+    if (m_content && row < LineCount())
+        m_content->ReadRows(row, 1, [&](std::size_t, const PreviewRow& read) { found = read; });
+    return found;
 }
 
 std::vector<std::string> PreviewView::Lines() const
 {
     std::vector<std::string> lines;
-    lines.reserve(m_lines.size());
-    for (std::size_t i = 0; i < m_lines.size(); ++i)
-        lines.emplace_back(m_lines[i]);
+    lines.reserve(LineCount());
+    if (m_content)
+        m_content->ReadRows(0, LineCount(), [&](std::size_t, const PreviewRow& row) { lines.push_back(row.newName); });
     return lines;
 }
 
-void PreviewView::SetLines(PreviewLines lines)
+void PreviewView::ContentReplaced()
 {
-    m_lines = std::move(lines);
     m_anchor = m_cursor = -1;
-    EstimateContentWidth();
-    UpdateScrollBars();
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+    MeasureRowsInSight(true);
+    UpdateScrollBars();
     viewport()->update();
+    TellRowsChanged();
 }
 
-void PreviewView::UpdateLines(PreviewLines lines)
+void PreviewView::ContentUpdated()
 {
-    if (lines.size() != m_lines.size()) {
-        SetLines(std::move(lines));
-        return;
-    }
-    const int vertical = verticalScrollBar()->value();
-    const int horizontal = horizontalScrollBar()->value();
-    m_lines = std::move(lines);
-    EstimateContentWidth();
+    const int rows = static_cast<int>(LineCount());
+    if (m_cursor >= rows || m_anchor >= rows)
+        m_anchor = m_cursor = -1;
+    MeasureRowsInSight(false);
     UpdateScrollBars();
-    verticalScrollBar()->setValue(vertical);
-    horizontalScrollBar()->setValue(horizontal);
     viewport()->update();
+    TellRowsChanged();
+}
+
+void PreviewView::TellRowsChanged()
+{
+    ForgetAccessibleRows(this);
 }
 
 QString PreviewView::MarkText(PreviewMark mark)
@@ -119,141 +152,184 @@ QString PreviewView::MarkText(PreviewMark mark)
     return {};
 }
 
-int PreviewView::MarginWidth() const
+QString PreviewView::RowDescription(std::size_t index) const
 {
-    if (!m_lines.HasMarks())
-        return 0;
+    if (index >= LineCount())
+        return {};
+    const PreviewRow row = Row(index);
+    QString text = Display(row.oldName) + Arrow + Display(row.newName);
+    if (row.checked && row.problem != NameProblem::None) {
+        QString reason = Display(NameProblemText(row.problem, m_content->NameMax()));
+        if (row.problem == NameProblem::Duplicate && !row.sameAsName.empty())
+            reason.insert(reason.size() - 1, QStringLiteral(" (wie bei %1)").arg(Display(row.sameAsName)));
+        text += QStringLiteral("\n") + reason;
+    }
+    if (row.dateMark == PreviewMark::ModificationDate)
+        text += QStringLiteral("\n* Ohne Aufnahmedatum: das Änderungsdatum steht im Namen.");
+    else if (row.dateMark == PreviewMark::DateBeingRead)
+        text += QStringLiteral("\n… Das Aufnahmedatum wird noch gelesen.");
+    return text;
+}
+
+int PreviewView::RowHeight() const
+{
+    return std::max(1, fontMetrics().lineSpacing() + 2);
+}
+
+int PreviewView::VisibleRowCount() const
+{
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+int PreviewView::FirstVisibleRow() const
+{
+    return verticalScrollBar()->value();
+}
+
+int PreviewView::RowAt(int y) const
+{
+    const int row = verticalScrollBar()->value() + std::max(0, y) / RowHeight();
+    return std::clamp(row, 0, std::max(0, static_cast<int>(LineCount()) - 1));
+}
+
+int PreviewView::RefusalSlotWidth() const
+{
     const QFontMetrics metrics = fontMetrics();
-    return std::max(metrics.horizontalAdvance(MarkText(PreviewMark::ModificationDate)),
-                    metrics.horizontalAdvance(MarkText(PreviewMark::DateBeingRead))) +
+    return std::max(metrics.horizontalAdvance(RefusalGlyph), metrics.horizontalAdvance(UnchangedGlyph)) +
            2 * TextMargin;
 }
 
-QString PreviewView::JoinedLines(std::size_t first, std::size_t last) const
+// One slot for the refusal glyph, one for the date mark where there may be one.
+int PreviewView::MarginWidth() const
 {
-    std::string joined;
-    for (std::size_t i = first; i <= last && i < m_lines.size(); ++i) {
-        if (i > first)
-            joined += '\n';
-        joined += m_lines[i];
-    }
-    return QString::fromUtf8(joined);
-}
-
-QString PreviewView::PlainText() const
-{
-    return m_lines.empty() ? QString() : JoinedLines(0, m_lines.size() - 1);
-}
-
-QString PreviewView::SelectedText() const
-{
-    if (!HasSelection() || m_lines.empty())
-        return {};
-    const auto first = static_cast<std::size_t>(std::min(m_anchor, m_cursor));
-    const auto last = static_cast<std::size_t>(std::max(m_anchor, m_cursor));
-    return JoinedLines(first, last);
-}
-
-void PreviewView::SelectAllLines()
-{
-    if (m_lines.empty())
-        return;
-    m_anchor = 0;
-    m_cursor = static_cast<int>(m_lines.size()) - 1;
-    viewport()->update();
-}
-
-void PreviewView::CopySelection() const
-{
-    if (HasSelection())
-        QApplication::clipboard()->setText(SelectedText());
-}
-
-int PreviewView::LineHeight() const
-{
-    return std::max(1, fontMetrics().lineSpacing());
-}
-
-int PreviewView::VisibleLineCount() const
-{
-    return std::max(1, viewport()->height() / LineHeight());
-}
-
-int PreviewView::LineAt(int y) const
-{
-    const int line = verticalScrollBar()->value() + std::max(0, y) / LineHeight();
-    return std::clamp(line, 0, std::max(0, static_cast<int>(m_lines.size()) - 1));
-}
-
-void PreviewView::EstimateContentWidth()
-{
-    std::vector<std::size_t> longest;
-    longest.reserve(MeasuredLongestLines + 1);
-    auto shorter = [this](std::size_t a, std::size_t b) { return m_lines[a].size() > m_lines[b].size(); };
-    for (std::size_t i = 0; i < m_lines.size(); ++i) {
-        if (longest.size() == MeasuredLongestLines && m_lines[i].size() <= m_lines[longest.front()].size())
-            continue;
-        longest.push_back(i);
-        std::push_heap(longest.begin(), longest.end(), shorter);
-        if (longest.size() > MeasuredLongestLines) {
-            std::pop_heap(longest.begin(), longest.end(), shorter);
-            longest.pop_back();
-        }
-    }
     const QFontMetrics metrics = fontMetrics();
-    m_contentWidth = 0;
-    for (std::size_t i : longest)
-        m_contentWidth = std::max(m_contentWidth, metrics.horizontalAdvance(QString::fromUtf8(m_lines[i])));
+    int width = RefusalSlotWidth();
+    if (m_content && m_content->HasDateMarks())
+        width += std::max(metrics.horizontalAdvance(MarkText(PreviewMark::ModificationDate)),
+                          metrics.horizontalAdvance(MarkText(PreviewMark::DateBeingRead))) +
+                 TextMargin;
+    return width;
+}
+
+int PreviewView::ArrowWidth() const
+{
+    return fontMetrics().horizontalAdvance(Arrow);
+}
+
+// Measuring every row of a large preview would cost more than composing it; the rows in
+// sight give the widths, and painting widens them when wider rows come into sight. A
+// fresh measure lets the columns shrink for new contents.
+void PreviewView::MeasureRowsInSight(bool fresh)
+{
+    if (fresh) {
+        m_oldWidth = 0;
+        m_newWidth = 0;
+    }
+    if (!m_content || LineCount() == 0)
+        return;
+    const QFontMetrics metrics = fontMetrics();
+    const auto first = static_cast<std::size_t>(FirstVisibleRow());
+    const std::size_t count = std::min(LineCount() - std::min(first, LineCount()),
+                                       static_cast<std::size_t>(VisibleRowCount() + 1));
+    m_content->ReadRows(first, count, [&](std::size_t, const PreviewRow& row) {
+        m_oldWidth = std::max(m_oldWidth, metrics.horizontalAdvance(Display(row.oldName)));
+        m_newWidth = std::max(m_newWidth, metrics.horizontalAdvance(Display(row.newName)));
+    });
 }
 
 void PreviewView::UpdateScrollBars()
 {
-    const int lineCount = static_cast<int>(m_lines.size());
-    const int visible = VisibleLineCount();
-    verticalScrollBar()->setRange(0, std::max(0, lineCount - visible));
+    const int rowCount = static_cast<int>(LineCount());
+    const int visible = VisibleRowCount();
+    verticalScrollBar()->setRange(0, std::max(0, rowCount - visible));
     verticalScrollBar()->setPageStep(visible);
     verticalScrollBar()->setSingleStep(1);
-    const int width = m_contentWidth + 2 * TextMargin + MarginWidth();
-    horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+    const int oldColumn = std::min(m_oldWidth, static_cast<int>(viewport()->width() * OldNamesShare));
+    const int width = MarginWidth() + oldColumn + ArrowWidth() + m_newWidth + 2 * TextMargin;
+    horizontalScrollBar()->setRange(0, rowCount == 0 ? 0 : std::max(0, width - viewport()->width()));
     horizontalScrollBar()->setPageStep(viewport()->width());
     horizontalScrollBar()->setSingleStep(fontMetrics().averageCharWidth() * 2);
+}
+
+void PreviewView::PaintEmptyText(QPainter& painter)
+{
+    if (m_emptyText.isEmpty())
+        return;
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect area = viewport()->rect().adjusted(2 * TextMargin, 2 * TextMargin, -2 * TextMargin, -2 * TextMargin);
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_emptyText);
+}
+
+void PreviewView::PaintRow(QPainter& painter, const PreviewRow& row, int y, bool selected)
+{
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
+    const int height = RowHeight();
+    const int ascent = fontMetrics().ascent() + 1;
+    const bool refused = row.checked && row.problem != NameProblem::None;
+    const QRect line(0, y, viewport()->width(), height);
+    if (selected)
+        painter.fillRect(line, palette().brush(group, QPalette::Highlight));
+    else if (refused)
+        painter.fillRect(line, RefusalTint(palette()));
+    const QColor text = palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    // A name still waiting for its date is drawn faint: it may change.
+    const QColor newInk = !selected && row.dateMark == PreviewMark::DateBeingRead
+                              ? palette().color(group, QPalette::PlaceholderText)
+                              : text;
+
+    const int scroll = horizontalScrollBar()->value();
+    int x = TextMargin - scroll;
+    if (refused) {
+        painter.setPen(selected ? text : RefusalInk(palette()));
+        painter.drawText(QPoint(x, y + ascent), ProblemGlyph(row.problem));
+    }
+    painter.setPen(text);
+    if (row.dateMark != PreviewMark::None)
+        painter.drawText(QPoint(RefusalSlotWidth() - scroll, y + ascent), MarkText(row.dateMark));
+    x = MarginWidth() - scroll;
+    const int oldColumn = std::min(m_oldWidth, static_cast<int>(viewport()->width() * OldNamesShare));
+    const QString oldName = fontMetrics().elidedText(Display(row.oldName), Qt::ElideMiddle, oldColumn);
+    painter.drawText(QPoint(x, y + ascent), oldName);
+    x += oldColumn;
+    painter.setPen(selected ? text : palette().color(group, QPalette::PlaceholderText));
+    painter.drawText(QPoint(x, y + ascent), Arrow);
+    x += ArrowWidth();
+    painter.setPen(newInk);
+    painter.drawText(QPoint(x, y + ascent), Display(row.newName));
 }
 
 void PreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
-    const int lineHeight = LineHeight();
-    const int first = verticalScrollBar()->value();
-    const int last = std::min(static_cast<int>(m_lines.size()), first + VisibleLineCount() + 1);
-    const int margin = MarginWidth();
-    const int x = TextMargin + margin - horizontalScrollBar()->value();
-    const int ascent = fontMetrics().ascent();
+    if (LineCount() == 0) {
+        PaintEmptyText(painter);
+        return;
+    }
+    const int height = RowHeight();
+    const auto first = static_cast<std::size_t>(FirstVisibleRow());
+    const std::size_t count = std::min(LineCount() - std::min(first, LineCount()),
+                                       static_cast<std::size_t>(VisibleRowCount() + 1));
     const int selFirst = HasSelection() ? std::min(m_anchor, m_cursor) : -1;
     const int selLast = HasSelection() ? std::max(m_anchor, m_cursor) : -2;
-    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
-    int widest = m_contentWidth;
-    for (int line = first; line < last; ++line) {
-        const int y = (line - first) * lineHeight;
-        const QString text = QString::fromUtf8(m_lines[static_cast<std::size_t>(line)]);
-        const bool selected = line >= selFirst && line <= selLast;
-        if (selected)
-            painter.fillRect(QRect(0, y, viewport()->width(), lineHeight), palette().brush(group, QPalette::Highlight));
-        const PreviewMark mark = m_lines.Mark(static_cast<std::size_t>(line));
-        // A name still waiting for its date is drawn faint: it may change.
-        const QPalette::ColorRole ink = selected ? QPalette::HighlightedText
-                                        : mark == PreviewMark::DateBeingRead ? QPalette::PlaceholderText
-                                                                             : QPalette::Text;
-        painter.setPen(palette().color(group, ink));
-        painter.drawText(QPoint(x, y + ascent), text);
-        if (mark != PreviewMark::None)
-            painter.drawText(QPoint(x - margin, y + ascent), MarkText(mark));
-        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
-    }
-    if (widest > m_contentWidth) {
-        m_contentWidth = widest;
-        // A scroll bar that appears now would resize the viewport in the middle of
-        // its own paint.
-        QMetaObject::invokeMethod(this, &PreviewView::UpdateScrollBars, Qt::QueuedConnection);
+    const int oldBefore = m_oldWidth;
+    const int newBefore = m_newWidth;
+    const QFontMetrics metrics = fontMetrics();
+    m_content->ReadRows(first, count, [&](std::size_t index, const PreviewRow& row) {
+        const int at = static_cast<int>(index);
+        PaintRow(painter, row, static_cast<int>(index - first) * height, at >= selFirst && at <= selLast);
+        m_oldWidth = std::max(m_oldWidth, metrics.horizontalAdvance(Display(row.oldName)));
+        m_newWidth = std::max(m_newWidth, metrics.horizontalAdvance(Display(row.newName)));
+    });
+    if (m_oldWidth != oldBefore || m_newWidth != newBefore) {
+        // A scroll bar that appears now would resize the viewport in the middle of its
+        // own paint; the wider columns are drawn next time.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                UpdateScrollBars();
+                viewport()->update();
+            },
+            Qt::QueuedConnection);
     }
 }
 
@@ -263,41 +339,94 @@ void PreviewView::resizeEvent(QResizeEvent* event)
     UpdateScrollBars();
 }
 
-void PreviewView::MoveCursorTo(int line, bool extend)
+bool PreviewView::viewportEvent(QEvent* event)
 {
-    if (m_lines.empty())
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = verticalScrollBar()->value() + help->pos().y() / RowHeight();
+        if (row >= 0 && static_cast<std::size_t>(row) < LineCount())
+            QToolTip::showText(help->globalPos(), RowDescription(static_cast<std::size_t>(row)), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+QString PreviewView::JoinedNewNames(std::size_t first, std::size_t last) const
+{
+    std::string joined;
+    if (m_content && first < LineCount())
+        m_content->ReadRows(first, std::min(last, LineCount() - 1) - first + 1,
+                            [&](std::size_t index, const PreviewRow& row) {
+                                if (index > first)
+                                    joined += '\n';
+                                joined += row.newName;
+                            });
+    return Display(joined);
+}
+
+QString PreviewView::PlainText() const
+{
+    return LineCount() == 0 ? QString() : JoinedNewNames(0, LineCount() - 1);
+}
+
+QString PreviewView::SelectedText() const
+{
+    if (!HasSelection() || LineCount() == 0)
+        return {};
+    return JoinedNewNames(static_cast<std::size_t>(std::min(m_anchor, m_cursor)),
+                          static_cast<std::size_t>(std::max(m_anchor, m_cursor)));
+}
+
+void PreviewView::SelectAllLines()
+{
+    if (LineCount() == 0)
         return;
-    line = std::clamp(line, 0, static_cast<int>(m_lines.size()) - 1);
-    if (!extend || m_anchor < 0)
-        m_anchor = line;
-    m_cursor = line;
-    EnsureLineVisible(line);
+    m_anchor = 0;
+    m_cursor = static_cast<int>(LineCount()) - 1;
     viewport()->update();
 }
 
-void PreviewView::EnsureLineVisible(int line)
+void PreviewView::CopySelection() const
+{
+    if (HasSelection())
+        QApplication::clipboard()->setText(SelectedText());
+}
+
+void PreviewView::MoveCursorTo(int row, bool extend)
+{
+    if (LineCount() == 0)
+        return;
+    row = std::clamp(row, 0, static_cast<int>(LineCount()) - 1);
+    if (!extend || m_anchor < 0)
+        m_anchor = row;
+    m_cursor = row;
+    EnsureRowVisible(row);
+    viewport()->update();
+    TellCurrentRow(this, row);
+}
+
+void PreviewView::EnsureRowVisible(int row)
 {
     QScrollBar* bar = verticalScrollBar();
-    if (line < bar->value())
-        bar->setValue(line);
-    else if (line >= bar->value() + VisibleLineCount())
-        bar->setValue(line - VisibleLineCount() + 1);
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + VisibleRowCount())
+        bar->setValue(row - VisibleRowCount() + 1);
 }
 
 void PreviewView::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && !m_lines.empty()) {
-        const int line = LineAt(event->position().toPoint().y());
-        if (line < static_cast<int>(m_lines.size()))
-            MoveCursorTo(line, event->modifiers() & Qt::ShiftModifier);
-    }
+    if (event->button() == Qt::LeftButton && LineCount() > 0)
+        MoveCursorTo(RowAt(event->position().toPoint().y()), event->modifiers() & Qt::ShiftModifier);
     QAbstractScrollArea::mousePressEvent(event);
 }
 
 void PreviewView::mouseMoveEvent(QMouseEvent* event)
 {
-    if ((event->buttons() & Qt::LeftButton) && !m_lines.empty())
-        MoveCursorTo(LineAt(event->position().toPoint().y()), true);
+    if ((event->buttons() & Qt::LeftButton) && LineCount() > 0)
+        MoveCursorTo(RowAt(event->position().toPoint().y()), true);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
@@ -317,10 +446,10 @@ void PreviewView::keyPressEvent(QKeyEvent* event)
         MoveCursorTo(m_cursor < 0 ? current : current + 1, extend);
         return;
     case Qt::Key_PageUp:
-        MoveCursorTo(current - VisibleLineCount(), extend);
+        MoveCursorTo(current - VisibleRowCount(), extend);
         return;
     case Qt::Key_PageDown:
-        MoveCursorTo(current + VisibleLineCount(), extend);
+        MoveCursorTo(current + VisibleRowCount(), extend);
         return;
     case Qt::Key_Home:
         if (event->modifiers() & Qt::ControlModifier)
@@ -330,7 +459,7 @@ void PreviewView::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_End:
         if (event->modifiers() & Qt::ControlModifier)
-            MoveCursorTo(static_cast<int>(m_lines.size()) - 1, extend);
+            MoveCursorTo(static_cast<int>(LineCount()) - 1, extend);
         else
             horizontalScrollBar()->setValue(horizontalScrollBar()->maximum());
         return;
@@ -345,7 +474,7 @@ void PreviewView::contextMenuEvent(QContextMenuEvent* event)
     QAction* copy = menu.addAction(QStringLiteral("Kopieren"), this, &PreviewView::CopySelection);
     copy->setEnabled(HasSelection());
     QAction* all = menu.addAction(QStringLiteral("Alles markieren"), this, &PreviewView::SelectAllLines);
-    all->setEnabled(!m_lines.empty());
+    all->setEnabled(LineCount() > 0);
     menu.exec(event->globalPos());
 }
 
@@ -353,6 +482,8 @@ void PreviewView::focusInEvent(QFocusEvent* event)
 {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update();
+    if (m_cursor >= 0)
+        TellCurrentRow(this, m_cursor);
 }
 
 void PreviewView::focusOutEvent(QFocusEvent* event)
@@ -365,7 +496,7 @@ void PreviewView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        EstimateContentWidth();
+        MeasureRowsInSight(true);
         UpdateScrollBars();
     }
 }

@@ -184,14 +184,16 @@ TaskDialogButton TaskDialog::ShowMessageBox(QWidget* parent, const TaskDialogSet
     box.setIcon(BoxIcon(setup.icon));
     box.setTextFormat(Qt::PlainText);
     box.setText(DisplayText(setup.heading));
-    box.setInformativeText(DisplayText(setup.text));
+    const QString text = setup.informativeText.isEmpty() ? setup.text
+                                                         : setup.text + QStringLiteral("\r\r") + setup.informativeText;
+    box.setInformativeText(DisplayText(text));
     box.setStandardButtons(BoxButtons(setup.buttons));
     CaptionButtons(box);
     const auto defaultButton = static_cast<QMessageBox::StandardButton>(BoxButtons(setup.defaultButton).toInt());
     if (auto* button = qobject_cast<QPushButton*>(box.button(defaultButton)))
         box.setDefaultButton(button);
     ShowLabelsAsPlainText(box);
-    WidenForText(box, setup.text);
+    WidenForText(box, text);
     if (QLabel* heading = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
         QFont font = heading->font();
         font.setBold(true);

@@ -24,6 +24,7 @@ struct TaskDialogSetup {
     QString title;
     QString heading;
     QString text;  // a carriage return is a line break
+    QString informativeText;  // below the text after an empty line, e.g. what it concerns
     TaskDialogIcon icon = TaskDialogIcon::None;
     int buttons = TaskButtonOk;
     TaskDialogButton defaultButton = TaskButtonOk;

@@ -17,6 +17,7 @@ StoredSettings ChangedSettings()
     s.width = 1402;
     s.height = 2147483647;
     s.splitter = 333;
+    s.splitterRechts = 444;
     s.spalteName = 201;
     s.spalteGroesse = 81;
     s.spalteTyp = 121;
@@ -66,6 +67,7 @@ TEST_F(StoredValuesTest, NoFileGivesEveryDefault)
     EXPECT_EQ(read.height, 650);
     EXPECT_EQ(read.windowState, 0);
     EXPECT_EQ(read.splitter, 250);
+    EXPECT_EQ(read.splitterRechts, 370);
     EXPECT_EQ(read.spalteName, 200);
     EXPECT_EQ(read.spalteGroesse, 80);
     EXPECT_EQ(read.spalteTyp, 120);
@@ -78,7 +80,7 @@ TEST_F(StoredValuesTest, NoFileGivesEveryDefault)
     EXPECT_FALSE(fileExists());
 }
 
-TEST_F(StoredValuesTest, AllFifteenValuesComeBackAsWritten)
+TEST_F(StoredValuesTest, AllSixteenValuesComeBackAsWritten)
 {
     const StoredSettings written = ChangedSettings();
     ASSERT_TRUE(WriteStoredSettings(written));
@@ -90,7 +92,7 @@ TEST_F(StoredValuesTest, TheFileHoldsTheThreeKeysInWritingOrder)
     ASSERT_TRUE(WriteStoredSettings(ChangedSettings()));
     EXPECT_EQ(readFile(),
               "[Software\\Tindel\\Korvel\\Position]\n"
-              "WindowState=2\nLeft=-8\nTop=31\nWidth=1402\nHeight=2147483647\nSplitter=333\n"
+              "WindowState=2\nLeft=-8\nTop=31\nWidth=1402\nHeight=2147483647\nSplitter=333\nSplitterRechts=444\n"
               "\n"
               "[Software\\Tindel\\Korvel\\Liste]\n"
               "SpalteName=201\nSpalteGroesse=81\nSpalteTyp=121\nSpalteAenderungsdatum=-2147483648\n"
@@ -231,7 +233,7 @@ TEST_F(StoredValuesTest, AFailedWriteStillTriesEveryValueAndReportsEach)
     EXPECT_FALSE(WriteStoredSettings(ChangedSettings()));
     const std::string report = testing::internal::GetCapturedStderr();
 
-    for (const char* name : {"WindowState", "Left", "Top", "Width", "Height", "Splitter", "SpalteName",
+    for (const char* name : {"WindowState", "Left", "Top", "Width", "Height", "Splitter", "SplitterRechts", "SpalteName",
                              "SpalteGroesse", "SpalteTyp", "SpalteAenderungsdatum", "SortSpalte",
                              "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle"})
         EXPECT_NE(report.find(std::string("\\") + name + " not saved"), std::string::npos) << name;

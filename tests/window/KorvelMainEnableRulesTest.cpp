@@ -77,6 +77,16 @@ protected:
         Find<QSpinBox>("seVerschiebeVonPos")->setValue(state.moveFrom);
         window->State().renameInProgress = state.renameInProgress;
     }
+
+    // The preview shows the selected rows, and the mask goes back to the case's without a
+    // refresh: only the rules can empty the preview now.
+    void ShowPreviewUnderTheMask()
+    {
+        const QString mask = Mask()->text();
+        Mask()->setText(QStringLiteral("x"));
+        const QSignalBlocker quiet(Mask());
+        Mask()->setText(mask);
+    }
 };
 
 TEST_F(EnableRulesTest, RulesEnableExactlyTheCommandsThatCanAct)
@@ -119,11 +129,12 @@ TEST_F(EnableRulesTest, RulesEnableExactlyTheCommandsThatCanAct)
 
     for (const RuleCase& c : cases) {
         Apply(c.state);
-        Preview()->SetLines({"old line"});
+        ShowPreviewUnderTheMask();
         window->ActionListUpdate();
         for (const char* target : RuleTargets)
             EXPECT_EQ(IsEnabled(target), c.enabled.count(target) > 0) << c.name << ": " << target;
-        EXPECT_EQ(Preview()->IsEmpty(), c.previewEmptied) << c.name << ": preview";
+        // Without a selection there is nothing to show in the first place.
+        EXPECT_EQ(Preview()->IsEmpty(), c.previewEmptied || c.state.selected == 0) << c.name << ": preview";
         window->State().renameInProgress = false;
     }
 }

@@ -171,7 +171,7 @@ TEST_F(PreviewTest, MemoCopiesTheLinesTheUserSelects)
     QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
     ASSERT_EQ(PreviewLines().size(), 5u);
     PreviewView* memo = Preview();
-    const int lineHeight = memo->fontMetrics().lineSpacing();
+    const int lineHeight = memo->RowHeight();
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, {}, QPoint(10, lineHeight + lineHeight / 2));
     QTest::mouseClick(memo->viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 2 * lineHeight + 2));
     EXPECT_EQ(memo->SelectedText(), QStringLiteral("b.txt\nc.txt"));

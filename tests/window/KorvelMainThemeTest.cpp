@@ -59,6 +59,19 @@ protected:
         Show();
     }
 
+    // Two files that would get the same name: the preview marks both rows and its
+    // summary says why.
+    void ShowRefusedNames()
+    {
+        CreateFile("a.txt");
+        CreateFile("b.txt");
+        ASSERT_TRUE(window->SetTreePath(Folder()));
+        window->actAlleAuswaehlenExecute();
+        Mask()->setText(QStringLiteral("gleich"));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Preview()->Row(0).checked; }, 5000));
+        window->repaint();
+    }
+
     const QPalette m_original = QApplication::palette();
 };
 
@@ -82,6 +95,8 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
 {
     for (const Theme& theme : Themes()) {
         StartUnder(theme);
+        ShowRefusedNames();
+        ASSERT_EQ(Preview()->Problem(0), NameProblem::Duplicate);
         const QImage shown = window->grab().toImage();
         const qreal scale = shown.devicePixelRatio();
         auto box = [&](QWidget* widget, int cutRight) {
@@ -99,7 +114,11 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
             EXPECT_GE(TextContrast(shown, box(button, button->iconSize().width() + 8)), 4.5)
                 << theme.name << ": \"" << button->text().toStdString() << "\"";
         }
-        EXPECT_EQ(checked, 14) << "every label of the panel";
+        EXPECT_EQ(checked, 15) << "every label of the panel, the preview's summary too";
+        PreviewView* preview = Preview();
+        const QPoint row = preview->viewport()->mapTo(window.get(), QPoint(0, 0));
+        const QRect marked(row * scale, QSize(preview->viewport()->width(), preview->RowHeight()) * scale);
+        EXPECT_GE(TextContrast(shown, marked), 4.5) << theme.name << ": a marked row of the preview";
         if (theme.name == std::string("light")) {
             const QPoint corner = Find<QWidget>("pnlNummerierung")->mapTo(window.get(), QPoint(3, 3)) * scale;
             EXPECT_EQ(shown.pixelColor(corner), theme.palette.color(QPalette::Base))

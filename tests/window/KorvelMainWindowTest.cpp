@@ -224,11 +224,13 @@ TEST_F(KorvelMainTest, LayoutHasItsDesignSizes)
     EXPECT_EQ(Find<QWidget>("editDateiendung")->width(), 40);
     EXPECT_LE(Find<QWidget>("lblPfad")->maximumWidth(), 605);
 
+    // A wider window gives a third of its extra width to the panel (and its preview), the
+    // rest to the list; the tree keeps its width.
     window->resize(1300, 800);
     QTest::qWait(1);
-    EXPECT_EQ(Find<QWidget>("pnlRechts")->width(), 370) << "the right-hand panel keeps its width";
+    EXPECT_EQ(Find<QWidget>("pnlRechts")->width(), 370 + 100);
     EXPECT_EQ(Find<QWidget>("XTree")->width(), 250) << "the list takes the room";
-    EXPECT_EQ(Find<QWidget>("pnlRechts")->x(), 1300 - 370);
+    EXPECT_EQ(Find<QWidget>("pnlRechts")->x(), 1300 - 470);
 }
 
 // The default widths show what the columns usually hold whole, in the list's own font,

@@ -1,0 +1,200 @@
+#include "engine/NameChecks.h"
+
+#include <algorithm>
+#include <array>
+
+namespace korvel {
+
+namespace {
+
+// A table of the forbidden bytes: find_first_of searches the set once for every byte of
+// the name, and every new name of a batch is tested.
+constexpr std::array<bool, 256> ForbiddenBytes = [] {
+    std::array<bool, 256> forbidden{};
+    for (const char c : ForbiddenCharacters)
+        forbidden[static_cast<unsigned char>(c)] = true;
+    return forbidden;
+}();
+
+// How often a long check asks whether it is to stop.
+constexpr std::size_t StopCheckRows = 256;
+
+std::size_t Index(NameProblem problem)
+{
+    return static_cast<std::size_t>(problem);
+}
+
+// Marks the earlier name of each pair too, where it has no problem of its own: the user
+// is to see both names that would come out the same.
+void MarkEarlierOfPairs(CheckedNames& checked)
+{
+    for (std::size_t row = 0; row < checked.problems.size(); ++row) {
+        if (checked.problems[row] != NameProblem::Duplicate)
+            continue;
+        const std::uint32_t earlier = checked.sameAs[row];
+        if (checked.problems[earlier] == NameProblem::None) {
+            checked.problems[earlier] = NameProblem::Duplicate;
+            checked.sameAs[earlier] = static_cast<std::uint32_t>(row);
+        }
+    }
+}
+
+struct CountedText {
+    NameProblem problem;
+    const char* one;
+    const char* many;  // after the count
+};
+
+// In the order the summary names them: what users meet most first.
+constexpr CountedText SummaryParts[] = {
+    {NameProblem::Duplicate, "1 Name kommt doppelt vor", " Namen kommen doppelt vor"},
+    {NameProblem::Taken, "1 Name ist bereits vorhanden", " Namen sind bereits vorhanden"},
+    {NameProblem::Unchanged, "1 Name bleibt unverändert", " Namen bleiben unverändert"},
+    {NameProblem::Characters, "1 Name enthält ein unzulässiges Zeichen", " Namen enthalten unzulässige Zeichen"},
+    {NameProblem::Empty, "1 Name ist leer", " Namen sind leer"},
+    {NameProblem::TooLong, "1 Name ist zu lang", " Namen sind zu lang"},
+};
+
+}  // namespace
+
+bool HasForbiddenCharacter(std::string_view name)
+{
+    return std::any_of(name.begin(), name.end(),
+                       [](char c) { return ForbiddenBytes[static_cast<unsigned char>(c)]; });
+}
+
+bool ComposeBatchNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                       BatchNames& names, const StopAsked& stop)
+{
+    names.oldNames.clear();
+    names.oldNames.reserve(count);
+    names.newNames = {};
+    names.newNames.Reserve(count, count * 32);
+    const NextSelectedRow keepOldName = [&] {
+        const NameAndDate row = nextRow();
+        names.oldNames.push_back(row.name);
+        return row;
+    };
+    const bool composed = ComposeNewNames(
+        settings, count, keepOldName, [&](std::string_view name, bool) { names.newNames.Append(name); }, stop);
+    // Rules over all names of the batch, which may change names that came out equal,
+    // belong here: both Umbenennen and the preview test what this gives.
+    return composed;
+}
+
+NameChecker::NameChecker(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase)
+    : m_names(names), m_folder(folder), m_foldCase(foldCase), m_nameMax(folder.NameMax()),
+      m_earlier(names.newNames.size())
+{
+}
+
+std::string NameChecker::FoldedName(std::size_t row) const
+{
+    const std::string_view name = m_names.newNames[row];
+    return m_foldCase ? m_foldCase(name) : std::string(name);
+}
+
+NameVerdict NameChecker::Check(std::size_t row)
+{
+    const std::string_view name = m_names.newNames[row];
+    if (name.empty())
+        return {NameProblem::Empty};
+    if (HasForbiddenCharacter(name))
+        return {NameProblem::Characters};
+    if (name.size() > m_nameMax)
+        return {NameProblem::TooLong};
+    const std::size_t earlier =
+        m_earlier.FindOrInsert(FoldedName(row), row, [this](std::size_t other) { return FoldedName(other); });
+    if (earlier != RowsByKey::None)
+        return {NameProblem::Duplicate, earlier};
+    if (m_folder.EntryExists(std::string(name)))
+        return {name == m_names.oldNames[row] ? NameProblem::Unchanged : NameProblem::Taken};
+    return {};
+}
+
+std::size_t CheckedNames::Refused() const
+{
+    std::size_t refused = 0;
+    for (std::size_t kind = 1; kind < NameProblemKinds; ++kind)
+        refused += counts[kind];
+    return refused;
+}
+
+CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase,
+                            const StopAsked& stop)
+{
+    const std::size_t count = names.newNames.size();
+    CheckedNames checked;
+    checked.problems.resize(count);
+    checked.sameAs.resize(count);
+    NameChecker checker(names, folder, foldCase);
+    checked.nameMax = checker.NameMax();
+    for (std::size_t row = 0; row < count; ++row) {
+        if (stop && row % StopCheckRows == 0 && stop())
+            return {};
+        const NameVerdict verdict = checker.Check(row);
+        checked.problems[row] = verdict.problem;
+        checked.sameAs[row] = static_cast<std::uint32_t>(verdict.sameAs);
+    }
+    MarkEarlierOfPairs(checked);
+    for (const NameProblem problem : checked.problems)
+        ++checked.counts[Index(problem)];
+    return checked;
+}
+
+std::string NameProblemText(NameProblem problem, std::size_t nameMax)
+{
+    switch (problem) {
+    case NameProblem::Empty:
+        return "Der Name ist leer.";
+    case NameProblem::Characters:
+        return "Der Name enthält eines der Zeichen \\ / : * ? \" < > |.";
+    case NameProblem::TooLong:
+        return "Der Name ist zu lang: der Ordner erlaubt höchstens " + GroupedCount(nameMax) + " Bytes.";
+    case NameProblem::Duplicate:
+        return "Der Name kommt doppelt vor.";
+    case NameProblem::Unchanged:
+        return "Der Name bleibt unverändert: die Datei heißt schon so.";
+    case NameProblem::Taken:
+        return "Der Name ist bereits vorhanden: der Ordner enthält einen Eintrag dieses Namens.";
+    case NameProblem::None:
+        break;
+    }
+    return {};
+}
+
+std::string NameCheckSummary(const CheckedNames& checked)
+{
+    std::string summary;
+    for (const CountedText& part : SummaryParts) {
+        const std::size_t count = checked.Count(part.problem);
+        if (count == 0)
+            continue;
+        if (!summary.empty())
+            summary += ", ";
+        summary += count == 1 ? std::string(part.one) : GroupedCount(count) + part.many;
+    }
+    if (!summary.empty())
+        return summary;
+    const std::size_t rows = checked.problems.size();
+    return rows == 1 ? "Der neue Name ist in Ordnung" : "Alle " + GroupedCount(rows) + " neuen Namen sind in Ordnung";
+}
+
+std::string GroupedCount(std::size_t count)
+{
+    const std::string digits = std::to_string(count);
+    std::string text;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += '.';
+        text += digits[i];
+    }
+    return text;
+}
+
+std::string FileCountText(std::size_t count)
+{
+    return count == 1 ? std::string("1 Datei") : GroupedCount(count) + " Dateien";
+}
+
+}  // namespace korvel

@@ -1,0 +1,128 @@
+#pragma once
+
+// The tests a new name must pass before a batch touches any file, shared by Umbenennen,
+// which stops at the first name that fails one, and the preview, which marks every name
+// that would fail. Both go the same way:
+//
+//   1. ComposeBatchNames composes the new name of every selected row, in list order with
+//      the batch numbering. Rules that concern the batch as a whole, over all its names,
+//      run there, before any name is tested.
+//   2. A NameChecker tests the names row by row in list order, each in this order:
+//        a. empty, or holding one of \ / : * ? " < > |        (Empty, Characters)
+//        b. longer than the folder takes, in bytes             (TooLong)
+//        c. equal to the name of an earlier row, letter case
+//           ignored                                            (Duplicate)
+//        d. the folder holds an entry of that name as its own
+//           lookup finds it; the row's own entry counts too    (Unchanged, Taken)
+//      A name that passes a and b counts as earlier for the rows after it.
+//
+// Umbenennen refuses the batch at its first row with a problem (RenameBatch.h turns the
+// problem into its message); CheckEveryName goes on to the last row for the preview.
+
+#include "engine/FolderAccess.h"
+#include "engine/NameComposition.h"
+#include "engine/NameList.h"
+#include "engine/RowsByKey.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvel {
+
+// Unicode full case folding of a name; the program passes korvel::FoldCaseFull. Two
+// new names clash when their foldings are equal. Left empty, names compare exactly.
+using CaseFolding = std::function<std::string(std::string_view)>;
+
+enum class NameProblem : std::uint8_t {
+    None,
+    Empty,
+    Characters,  // one of \ / : * ? " < > |
+    TooLong,     // longer than the folder takes
+    Duplicate,   // equal, letter case ignored, to the new name of another row
+    Unchanged,   // the row's own name: the file already bears it
+    Taken,       // an entry of that name is in the folder
+};
+inline constexpr std::size_t NameProblemKinds = 7;
+
+// The new names of a batch beside the rows' names.
+struct BatchNames {
+    std::vector<std::string_view> oldNames;  // views of the rows' names; valid as long as the rows
+    NameList newNames;
+};
+
+// Composes the new name of each of count rows that nextRow gives in list order, then
+// applies the rules of the batch as a whole. False when stop ended it early.
+bool ComposeBatchNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
+                       BatchNames& names, const StopAsked& stop = {});
+
+struct NameVerdict {
+    NameProblem problem = NameProblem::None;
+    std::size_t sameAs = 0;  // Duplicate: the earlier row whose name it equals
+};
+
+// Tests the names of a batch one row after the other, from the first in list order.
+class NameChecker {
+public:
+    NameChecker(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase);
+
+    // The first test the row's new name fails. Rows are asked in list order.
+    NameVerdict Check(std::size_t row);
+
+    std::size_t NameMax() const { return m_nameMax; }
+
+private:
+    std::string FoldedName(std::size_t row) const;
+
+    const BatchNames& m_names;
+    EntryLookup& m_folder;
+    const CaseFolding& m_foldCase;
+    std::size_t m_nameMax;
+    RowsByKey m_earlier;  // the rows whose names passed tests a and b, by their folded names
+};
+
+// The characters a new name must not hold, in the order the refusal lists them.
+inline constexpr std::string_view ForbiddenCharacters = "\\/:*?\"<>|";
+
+bool HasForbiddenCharacter(std::string_view name);
+
+// Every row's first problem, as the preview marks them. A name equal to the name of a
+// later row is a duplicate too, unless it has a problem of its own, so both names of a
+// pair are marked.
+struct CheckedNames {
+    std::vector<NameProblem> problems;
+    std::vector<std::uint32_t> sameAs;  // of a Duplicate: another row of the same name
+    std::array<std::size_t, NameProblemKinds> counts{};
+    std::size_t nameMax = 255;
+
+    std::size_t Count(NameProblem problem) const { return counts[static_cast<std::size_t>(problem)]; }
+    // The number of rows with a problem.
+    std::size_t Refused() const;
+};
+
+// Empty problems and counts when stop ended it early.
+CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase,
+                            const StopAsked& stop = {});
+
+// ---- Texts of the preview
+
+// The reason the batch would refuse a new name, as a sentence without the name, e.g.
+// "Der Name kommt mehrmals vor."
+std::string NameProblemText(NameProblem problem, std::size_t nameMax);
+
+// The problems of the batch in one line, counts with German grouping, e.g.
+// "2 Namen kommen doppelt vor, 1 Name ist zu lang"; where there is none, that every name
+// is fine.
+std::string NameCheckSummary(const CheckedNames& checked);
+
+// A count with the German thousands separator: 60000 gives "60.000".
+std::string GroupedCount(std::size_t count);
+
+// "1 Datei", "60.000 Dateien".
+std::string FileCountText(std::size_t count);
+
+}  // namespace korvel

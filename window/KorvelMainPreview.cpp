@@ -1,0 +1,215 @@
+// The preview: each selected file's name now beside the name Umbenennen would give it,
+// composed on the window's thread only for the rows in sight, and every new name put
+// through the tests of Umbenennen off the window's thread, its marks shown as they come.
+
+#include "window/KorvelMain.h"
+
+#include "window/FileListModel.h"
+#include "window/PositionSpinBox.h"
+#include "window/PreviewChecks.h"
+#include "window/PreviewRows.h"
+#include "window/PreviewView.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace korvel {
+
+namespace {
+
+// A check that ends within this time shows its marks without saying that it runs.
+constexpr int CheckingShownAfterMs = 150;
+
+const QString NoSelectionText =
+    QStringLiteral("Wählen Sie in der Liste die Dateien aus, die umbenannt werden sollen.");
+const QString NoMaskText = QStringLiteral(
+    "Geben Sie oben eine Maske ein: [$] steht für den alten Namen, [#] für eine Nummer, [&] für das Datum.");
+const QString CheckingText = QStringLiteral("Die neuen Namen werden geprüft …");
+const QString PlaceholderNeededText = QStringLiteral("Die Maske braucht [#] oder [$]");
+const QString RefusedSign = QStringLiteral("⚠ ");
+
+QString Display(const std::string& utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void SetLabelText(QLabel& label, const QString& text)
+{
+    if (label.text() == text)
+        return;
+    label.setText(text);
+    label.setAccessibleName(text);
+}
+
+// Red that reads on the window's background, light or dark.
+void ShowRefusedLook(QLabel& label, bool refused)
+{
+    QPalette colors = label.parentWidget()->palette();
+    if (refused) {
+        const bool dark = colors.color(QPalette::Window).lightness() < 128;
+        colors.setColor(QPalette::WindowText, dark ? QColor(255, 120, 110) : QColor(180, 20, 20));
+    }
+    label.setPalette(colors);
+}
+
+}  // namespace
+
+void TfrmKorvelMain::CreatePreviewParts()
+{
+    m_previewRows = std::make_unique<PreviewRows>();
+    m_previewChecks = std::make_unique<PreviewChecks>();
+    connect(m_previewChecks.get(), &PreviewChecks::checked, this, &TfrmKorvelMain::PreviewChecked);
+    m_checkingShown = new QTimer(this);
+    m_checkingShown->setSingleShot(true);
+    m_checkingShown->setInterval(CheckingShownAfterMs);
+    connect(m_checkingShown, &QTimer::timeout, this, &TfrmKorvelMain::ShowCheckSummary);
+}
+
+void TfrmKorvelMain::RefreshPreview()
+{
+    ShowRunOutcome({});
+    ComposePreview(false);
+}
+
+// keepPlace: only dates arrived; the preview stays where the user scrolled it. Other
+// names for the same rows keep the place too; other rows start at the top.
+void TfrmKorvelMain::ComposePreview(bool keepPlace)
+{
+    // Whatever asked for a refresh later is served by this one.
+    m_previewPending = false;
+    if (RowCount() == 0 || editMaske->text().isEmpty()) {
+        ShowPreviewHint();
+        return;
+    }
+    SelectedRowRuns runs = SelectedRuns();
+    if (runs.empty()) {
+        ClearPreview();
+        return;
+    }
+    const bool sameRows = runs.SameRows(m_previewRows->Runs());
+    m_previewRows->Show(CurrentRenameSettings(), std::move(runs), RowReader(), RecordingDatesChosen());
+    if (keepPlace || sameRows)
+        memVorschau->ContentUpdated();
+    else
+        memVorschau->ContentReplaced();
+    StartPreviewChecks();
+    ShowCheckSummary();
+}
+
+void TfrmKorvelMain::ClearPreview()
+{
+    if (m_previewRows->RowCount() > 0) {
+        StopPreviewChecks();
+        m_previewRows->Clear();
+        memVorschau->ContentReplaced();
+    }
+    ShowPreviewHint();
+    ShowCheckSummary();
+}
+
+// An empty preview says how to begin.
+void TfrmKorvelMain::ShowPreviewHint()
+{
+    memVorschau->SetEmptyText(m_selectedCount == 0 ? NoSelectionText : NoMaskText);
+}
+
+// While Umbenennen waits for the recording dates, every arrival would start a check
+// anew; the check starts once the wait is over.
+void TfrmKorvelMain::StartPreviewChecks()
+{
+    if (m_waitingForDates || m_previewRows->RowCount() == 0)
+        return;
+    if (RecordingDatesChosen() && !m_datesHeldForCheck)
+        m_datesHeldForCheck.emplace(*m_recordingDates);
+    m_previewChecks->Check({m_previewRows->Generation(), m_previewRows->Settings(), m_previewRows->RowCount(),
+                            m_previewRows->WalkAll()});
+    m_checkingShown->start();
+}
+
+void TfrmKorvelMain::StopPreviewChecks()
+{
+    m_previewChecks->Stop();
+    m_checkingShown->stop();
+    m_datesHeldForCheck.reset();
+}
+
+void TfrmKorvelMain::PreviewChecked(std::uint64_t generation, std::shared_ptr<const CheckedNames> names)
+{
+    if (!m_previewRows->TakeChecked(generation, std::move(names)))
+        return;  // a newer check is under way
+    m_checkingShown->stop();
+    memVorschau->ContentUpdated();
+    ShowCheckSummary();
+    // Dates that arrived during the check come in now, and bring a check of their own.
+    m_datesHeldForCheck.reset();
+}
+
+// Below the preview: what the tests of Umbenennen found, once they have run over every
+// name; while they run, the last finding stays for a moment, then that they run.
+void TfrmKorvelMain::ShowCheckSummary()
+{
+    const std::size_t rows = m_previewRows->RowCount();
+    if (rows == 0) {
+        SetLabelText(*lblVorschauPruefung, {});
+        return;
+    }
+    const CheckedNames* checked = m_previewRows->Checked();
+    if (checked == nullptr) {
+        if (!m_checkingShown->isActive())
+            SetLabelText(*lblVorschauPruefung, CheckingText);
+        return;
+    }
+    // Umbenennen asks for "[#]" or "[$]" before it tests any name.
+    const bool mayStart = BatchMayStart(m_previewRows->Settings().mask, rows);
+    QStringList parts;
+    if (!mayStart)
+        parts << PlaceholderNeededText;
+    if (mayStart || checked->Refused() > 0)
+        parts << Display(NameCheckSummary(*checked));
+    const bool refused = !mayStart || checked->Refused() > 0;
+    // Not told by colour alone: the sign goes with it.
+    SetLabelText(*lblVorschauPruefung, (refused ? RefusedSign : QString()) + parts.join(QStringLiteral("; ")));
+    ShowRefusedLook(*lblVorschauPruefung, refused);
+}
+
+std::function<NameAndDate(int listRow, PreviewMark* mark)> TfrmKorvelMain::RowReader() const
+{
+    const FileListModel* list = m_listModel;
+    const RecordingDateFeed* recordingDates = RecordingDatesChosen() ? m_recordingDates.get() : nullptr;
+    return [list, recordingDates](int listRow, PreviewMark* mark) {
+        const FileEntry& entry = list->Row(listRow);
+        if (recordingDates == nullptr)
+            return NameAndDate{entry.name, entry.dateText};
+        // A row without a recording date keeps its modification date, as does one
+        // whose recording date is still being read.
+        const RecordingDateFeed::Lookup found = recordingDates->Find(entry.name);
+        if (mark != nullptr)
+            *mark = found.date != nullptr                                ? PreviewMark::None
+                    : found.state == RecordingDateFeed::State::Undated ? PreviewMark::ModificationDate
+                                                                        : PreviewMark::DateBeingRead;
+        return NameAndDate{entry.name, found.date != nullptr ? std::string_view(*found.date) : entry.dateText};
+    };
+}
+
+void TfrmKorvelMain::FinishPendingInput()
+{
+    for (PositionSpinBox* field :
+         {seErsetzeVonPos, seErsetzeBisPos, seVerschiebeVonPos, seVerschiebeBisPos, seVerschiebeNachPos})
+        field->FinishPendingInput();
+    // A change of the selection whose preview waits for the next turn of the event loop.
+    if (m_previewPending)
+        RefreshPreview();
+}
+
+void TfrmKorvelMain::ShowRunOutcome(const QString& text)
+{
+    if (lblStatusErgebnis->text() == text)
+        return;
+    lblStatusErgebnis->setText(text);
+    lblStatusErgebnis->setAccessibleName(text);
+    lblStatusErgebnis->setVisible(!text.isEmpty());
+}
+
+}  // namespace korvel
