@@ -171,6 +171,11 @@ QString PreviewView::RowDescription(std::size_t index) const
     return text;
 }
 
+QSize PreviewView::sizeHint() const
+{
+    return {QAbstractScrollArea::sizeHint().width(), std::max(minimumHeight(), 3 * RowHeight())};
+}
+
 int PreviewView::RowHeight() const
 {
     return std::max(1, fontMetrics().lineSpacing() + 2);
@@ -266,21 +271,24 @@ void PreviewView::PaintRow(QPainter& painter, const PreviewRow& row, int y, bool
     const int height = RowHeight();
     const int ascent = fontMetrics().ascent() + 1;
     const bool refused = row.checked && row.problem != NameProblem::None;
+    // A name that stays as it is is shown as such, not as an error; Umbenennen still
+    // refuses it, as the summary says.
+    const bool unchanged = row.checked && row.problem == NameProblem::Unchanged;
     const QRect line(0, y, viewport()->width(), height);
     if (selected)
         painter.fillRect(line, palette().brush(group, QPalette::Highlight));
-    else if (refused)
+    else if (refused && !unchanged)
         painter.fillRect(line, RefusalTint(palette()));
     const QColor text = palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     // A name still waiting for its date is drawn faint: it may change.
-    const QColor newInk = !selected && row.dateMark == PreviewMark::DateBeingRead
+    const QColor newInk = !selected && (row.dateMark == PreviewMark::DateBeingRead || unchanged)
                               ? palette().color(group, QPalette::PlaceholderText)
                               : text;
 
     const int scroll = horizontalScrollBar()->value();
     int x = TextMargin - scroll;
     if (refused) {
-        painter.setPen(selected ? text : RefusalInk(palette()));
+        painter.setPen(selected || unchanged ? text : RefusalInk(palette()));
         painter.drawText(QPoint(x, y + ascent), ProblemGlyph(row.problem));
     }
     painter.setPen(text);
@@ -288,7 +296,11 @@ void PreviewView::PaintRow(QPainter& painter, const PreviewRow& row, int y, bool
         painter.drawText(QPoint(RefusalSlotWidth() - scroll, y + ascent), MarkText(row.dateMark));
     x = MarginWidth() - scroll;
     const int oldColumn = std::min(m_oldWidth, static_cast<int>(viewport()->width() * OldNamesShare));
-    const QString oldName = fontMetrics().elidedText(Display(row.oldName), Qt::ElideMiddle, oldColumn);
+    // Cut in the middle, where the extension and the start stay readable, only where the
+    // name is wider than the column (the column's width is rounded, the text's is not).
+    QString oldName = Display(row.oldName);
+    if (fontMetrics().horizontalAdvance(oldName) > oldColumn)
+        oldName = fontMetrics().elidedText(oldName, Qt::ElideMiddle, oldColumn);
     painter.drawText(QPoint(x, y + ascent), oldName);
     x += oldColumn;
     painter.setPen(selected ? text : palette().color(group, QPalette::PlaceholderText));
@@ -301,6 +313,9 @@ void PreviewView::PaintRow(QPainter& painter, const PreviewRow& row, int y, bool
 void PreviewView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    // The view's font, in which the columns were measured; a theme may give the viewport
+    // another.
+    painter.setFont(font());
     if (LineCount() == 0) {
         PaintEmptyText(painter);
         return;

@@ -83,6 +83,10 @@ public:
     void CopySelection() const;
     int CurrentRow() const { return m_cursor; }
 
+    // No more than its least height: a short window scrolls the inputs above it before
+    // the preview loses a row, a tall one gives the preview the rest.
+    QSize sizeHint() const override;
+
     // The rows in sight.
     int FirstVisibleRow() const;
     int VisibleRowCount() const;
