@@ -1,5 +1,6 @@
 #include "KorvelMainFixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
@@ -180,6 +181,162 @@ TEST_F(PreviewTest, MemoCopiesTheLinesTheUserSelects)
     QTest::keyClick(memo, Qt::Key_Down, Qt::ShiftModifier);
     EXPECT_EQ(memo->SelectedText(), QStringLiteral("b.txt\nc.txt\nd.txt"));
     EXPECT_EQ(memo->PlainText(), QStringLiteral("a.txt\nb.txt\nc.txt\nd.txt\ne.txt"));
+}
+
+// Each row pairs the name a file has with the name it would get; a copy takes the new
+// names alone, as before.
+TEST_F(PreviewTest, EachRowShowsTheNameNowBesideTheNewName)
+{
+    ClickRows({"b.txt", "d.txt"});
+    Mask()->setText(QStringLiteral("Foto [#]"));
+    ASSERT_EQ(Preview()->LineCount(), 2u);
+    EXPECT_EQ(Preview()->Row(0).oldName, "b.txt");
+    EXPECT_EQ(Preview()->Row(0).newName, "Foto 1.txt");
+    EXPECT_EQ(Preview()->Row(1).oldName, "d.txt");
+    EXPECT_EQ(Preview()->Row(1).newName, "Foto 2.txt");
+    EXPECT_EQ(Preview()->RowDescription(1), QStringLiteral("d.txt → Foto 2.txt"));
+    Preview()->SelectAllLines();
+    EXPECT_EQ(Preview()->SelectedText(), QStringLiteral("Foto 1.txt\nFoto 2.txt"));
+}
+
+// With nothing to show, the preview says what to do next.
+TEST_F(PreviewTest, AnEmptyPreviewSaysHowToBegin)
+{
+    EXPECT_EQ(Preview()->EmptyText(),
+              QStringLiteral("Wählen Sie in der Liste die Dateien aus, die umbenannt werden sollen."));
+    ClickRows({"a.txt"});
+    EXPECT_TRUE(Preview()->IsEmpty());
+    EXPECT_THAT(Preview()->EmptyText().toStdString(), ::testing::StartsWith("Geben Sie oben eine Maske ein"));
+    Mask()->setText(QStringLiteral("x"));
+    EXPECT_FALSE(Preview()->IsEmpty());
+    List()->clearSelection();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Preview()->IsEmpty());
+    EXPECT_THAT(Preview()->EmptyText().toStdString(), ::testing::StartsWith("Wählen Sie in der Liste"));
+}
+
+class PreviewMarksTest : public KorvelMainTest {
+protected:
+    // Three rows in the list, and beside them a hidden file and one the filter leaves out.
+    void SetUp() override
+    {
+        KorvelMainTest::SetUp();
+        for (const char* name : {"a.JPG", "b.JPG", "c.JPG", ".d.JPG", "e.txt"})
+            CreateFile(name);
+        Open();
+        Filter()->setText(QStringLiteral("*.JPG"));
+        window->editFilterMaskeButtonClick();
+        window->actAlleAuswaehlenExecute();
+        ASSERT_EQ(window->SelectedCount(), 3);
+    }
+
+    // Until the tests of Umbenennen have run over every name of the preview; marks of
+    // an earlier state never show.
+    void WaitForMarks()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Preview()->IsEmpty() || Preview()->Row(0).checked; }, 5000));
+    }
+
+    std::vector<NameProblem> Problems() const
+    {
+        std::vector<NameProblem> problems;
+        for (std::size_t row = 0; row < Preview()->LineCount(); ++row)
+            problems.push_back(Preview()->Problem(row));
+        return problems;
+    }
+
+    void Type(const char* field, const std::string& text) { Find<QLineEdit>(field)->setText(QString::fromStdString(text)); }
+};
+
+// The marks are those the tests of Umbenennen give. The entries they test against are
+// all of the folder's, the ones the list does not show too.
+TEST_F(PreviewMarksTest, MarkWhatUmbenennenWouldRefuseWithTheReason)
+{
+    using enum NameProblem;
+    struct Case {
+        const char* name;
+        std::string mask;
+        const char* search;
+        const char* replace;
+        const char* extension;
+        std::vector<NameProblem> expected;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {"fine", "Foto [#]", "", "", "", {None, None, None}, "Alle 3 neuen Namen sind in Ordnung"},
+        {"unchanged", "[$]", "", "", "", {Unchanged, Unchanged, Unchanged}, "⚠ 3 Namen bleiben unverändert"},
+        {"both of a pair", "x[$]", "b", "a", "", {Duplicate, Duplicate, None}, "⚠ 2 Namen kommen doppelt vor"},
+        {"a hidden file's name", "[$]", "a", ".d", "", {Taken, Unchanged, Unchanged},
+         "⚠ 1 Name ist bereits vorhanden, 2 Namen bleiben unverändert"},
+        {"a name the filter leaves out", "[$]", "a", "e", "txt", {Taken, None, None},
+         "⚠ 1 Name ist bereits vorhanden"},
+        {"forbidden characters", "[$]:[#]", "", "", "", {Characters, Characters, Characters},
+         "⚠ 3 Namen enthalten unzulässige Zeichen"},
+        {"empty", "[$]", "a", "", ".", {Empty, None, None}, "⚠ 1 Name ist leer"},
+        {"too long", "[$]" + std::string(255, 'x'), "", "", "", {TooLong, TooLong, TooLong}, "⚠ 3 Namen sind zu lang"},
+        {"no placeholder for three files", "Foto", "", "", "", {Duplicate, Duplicate, Duplicate},
+         "⚠ Die Maske braucht [#] oder [$]; 3 Namen kommen doppelt vor"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Type("editSuche", c.search);
+        Type("editErsetze", c.replace);
+        Type("editDateiendung", c.extension);
+        Type("editMaske", c.mask);
+        WaitForMarks();
+        EXPECT_EQ(Problems(), c.expected);
+        EXPECT_EQ(Text("lblVorschauPruefung").toStdString(), c.summary);
+    }
+    Type("editSuche", "b");
+    Type("editErsetze", "a");
+    Type("editDateiendung", "");
+    Type("editMaske", "x[$]");
+    WaitForMarks();
+    EXPECT_EQ(Preview()->RowDescription(1),
+              QStringLiteral("b.JPG → xa.JPG\nDer Name kommt doppelt vor (wie bei a.JPG)."));
+}
+
+// A screen reader finds every row with its names and the reason of its mark, and the
+// summary below; where the user moves in the preview, that row has the focus.
+TEST_F(PreviewMarksTest, AScreenReaderReadsEveryRowAndTheSummary)
+{
+    Type("editSuche", "b");
+    Type("editErsetze", "a");
+    Type("editMaske", "x[$]");
+    WaitForMarks();
+    QAccessibleInterface* preview = QAccessible::queryAccessibleInterface(Preview());
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->role(), QAccessible::List);
+    EXPECT_EQ(preview->text(QAccessible::Name), QStringLiteral("Vorschau"));
+    ASSERT_EQ(preview->childCount(), 3);
+    const struct {
+        const char* name;
+        const char* description;
+    } rows[] = {
+        {"a.JPG → xa.JPG", "Der Name kommt doppelt vor (wie bei b.JPG)."},
+        {"b.JPG → xa.JPG", "Der Name kommt doppelt vor (wie bei a.JPG)."},
+        {"c.JPG → xc.JPG", ""},
+    };
+    for (int row = 0; row < 3; ++row) {
+        QAccessibleInterface* item = preview->child(row);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->role(), QAccessible::ListItem);
+        EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8(rows[row].name));
+        EXPECT_EQ(item->text(QAccessible::Description), QString::fromUtf8(rows[row].description));
+        EXPECT_EQ(preview->indexOfChild(item), row);
+    }
+    Preview()->setFocus();
+    QTest::keyClick(Preview(), Qt::Key_Down);
+    QTest::keyClick(Preview(), Qt::Key_Down);
+    EXPECT_TRUE(preview->child(1)->state().focused);
+    EXPECT_FALSE(preview->child(0)->state().focused);
+
+    QAccessibleInterface* summary = QAccessible::queryAccessibleInterface(Find<QLabel>("lblVorschauPruefung"));
+    EXPECT_EQ(summary->text(QAccessible::Name), QStringLiteral("⚠ 2 Namen kommen doppelt vor"));
+
+    List()->clearSelection();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(preview->childCount(), 0) << "the rows go with the selection";
 }
 
 }  // namespace

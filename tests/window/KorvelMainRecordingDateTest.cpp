@@ -215,6 +215,26 @@ TEST_F(RecordingDateTest, EachSampleGivesItsRecordingDateOrKeepsItsModificationD
     EXPECT_THAT(Marks(), ::testing::Each(None));
 }
 
+// The hint counts the rows that keep their modification date only while the mask takes
+// the date at all.
+TEST_F(RecordingDateTest, TheHintFollowsTheMask)
+{
+    JpegWithOriginalDate("a.jpg", "2023:07:14 18:22:05");
+    WriteSample("b.txt", "x");
+    Open();
+    Mask()->setText("[&]_[#]");
+    SelectAll();
+    ChooseRecordingDate();
+    WaitForTheDates();
+    const QString counted = QStringLiteral("* 1 von 2 ohne Aufnahmedatum: Änderungsdatum");
+    EXPECT_EQ(Info(), counted);
+    Mask()->setText("[$]_[#]");
+    EXPECT_EQ(Info(), QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein."))
+        << "no name takes a date";
+    Mask()->setText("[$]_[&]");
+    EXPECT_EQ(Info(), counted);
+}
+
 TEST_F(RecordingDateTest, SwitchingBackGivesExactlyTheNamesOfTheModificationDate)
 {
     JpegWithOriginalDate("a.jpg", "2023:07:14 18:22:05");

@@ -61,6 +61,7 @@ TEST_F(KorvelMainRenameTest, QuestionDecidesWhetherTheBatchRuns)
         EXPECT_EQ(question.title, QStringLiteral("Achtung"));
         EXPECT_EQ(question.heading, QStringLiteral("Umbenennen"));
         EXPECT_EQ(question.text, QStringLiteral("Sollen die ausgewählten Dateien wirklich umbenannt werden ?"));
+        EXPECT_EQ(question.informativeText, QStringLiteral("2 Dateien")) << "how many files it concerns";
         EXPECT_EQ(question.icon, TaskDialogIcon::Question);
         EXPECT_EQ(question.buttons, TaskButtonYes | TaskButtonNo);
         EXPECT_EQ(question.defaultButton, TaskButtonNo);
@@ -247,6 +248,8 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoGiveEveryNameBackByteForByte)
         EXPECT_TRUE(PreviewLines().empty());
         EXPECT_FALSE(window->State().renameInProgress);
         EXPECT_TRUE(UndoEnabled());
+        const std::string files = c.renamed.size() == 1 ? "1 Datei" : std::to_string(c.renamed.size()) + " Dateien";
+        EXPECT_EQ(Text("lblStatusErgebnis"), Utf(files + " umbenannt")) << "the status line says what happened";
         for (const std::string& folder : c.folders) {
             EXPECT_TRUE(IsFolder(sub + "/neu_" + folder));
             EXPECT_EQ(SizeOf(sub + "/neu_" + folder + "/innen.txt"), 0) << "the folder moved with its contents";
@@ -254,8 +257,10 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoGiveEveryNameBackByteForByte)
 
         Select({ListNames().front()});
         ASSERT_FALSE(PreviewLines().empty());
+        EXPECT_EQ(Text("lblStatusErgebnis"), QString()) << "until the next change";
         PressUndo();
         EXPECT_EQ(m_messages.size(), 1u) << "an undo that goes well says nothing";
+        EXPECT_EQ(Text("lblStatusErgebnis"), Utf(files + " zurückbenannt"));
         EXPECT_EQ(DiskNames(sub), before);
         EXPECT_EQ(Sorted(ListNames()), before);
         EXPECT_EQ(window->SelectedCount(), 0);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
@@ -512,6 +513,38 @@ TEST_F(KorvelMainStartupTest, ClosingStoresAllFifteenValuesWithTheNormalBounds)
         EXPECT_EQ(Stored(kValueOrdnerAnzeigen), 0);
         EXPECT_EQ(Stored(kValueDatumsFormat), 2);
         EXPECT_EQ(Stored(kValueDatumsQuelle), 1);
+    }
+}
+
+// The rename panel keeps the width the user drags it to. What is stored is its width in
+// a window of the design width; a wider window adds a third of its extra width, so the
+// next start, normal or wider, shows the panel as it was left.
+TEST_F(KorvelMainStartupTest, ThePanelWidthTheUserDraggedComesBack)
+{
+    window = std::make_unique<TfrmKorvelMain>();
+    Start({Folder()});
+    window->resize(1300, 720);
+    QTest::qWait(20);
+    QWidget* panel = Find<QWidget>("pnlRechts");
+    ASSERT_EQ(panel->width(), 370 + 300 / 3);
+    QSplitterHandle* handle = Find<QSplitter>("SplitterRechts")->handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(80, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(80, 0));
+    ASSERT_EQ(panel->width(), 550);
+    window->close();
+    EXPECT_EQ(Stored(kValueSplitterRechts), 450) << "its width at the design width";
+
+    for (const int width : {1000, 1300, 1600}) {
+        SCOPED_TRACE(width);
+        Store(kValueWidth, width);
+        window = std::make_unique<TfrmKorvelMain>();
+        Start({Folder()});
+        QTest::qWait(20);
+        EXPECT_EQ(Find<QWidget>("pnlRechts")->width(), 450 + (width - 1000) / 3);
+        window->close();
+        EXPECT_EQ(Stored(kValueSplitterRechts), 450) << "the same at every start";
     }
 }
 
