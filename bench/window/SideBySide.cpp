@@ -18,6 +18,7 @@
 #include "filelist/FileList.h"
 #include "platform/CaseFolding.h"
 #include "platform/FolderAccessLinux.h"
+#include "platform/FolderNameIndex.h"
 #include "platform/Locale.h"
 #include "window/KorvelMain.h"
 #include "window/KorvelState.h"
@@ -589,6 +590,24 @@ const korvel::PreviewView& PreviewOf(korvel::TfrmKorvelMain& window)
     return *window.findChild<korvel::PreviewView*>(QStringLiteral("memVorschau"));
 }
 
+// Whether the preview shows the marks of the tests of Umbenennen for every row.
+bool MarksShown(korvel::TfrmKorvelMain& window)
+{
+    const korvel::PreviewView& preview = PreviewOf(window);
+    return preview.LineCount() > 0 && preview.Row(0).checked && preview.Row(preview.LineCount() - 1).checked;
+}
+
+// Runs the window's event loop until the preview shows its marks.
+void WaitForMarks(korvel::TfrmKorvelMain& window)
+{
+    const auto start = Clock::now();
+    while (!MarksShown(window)) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (MillisecondsSince(start) > 120'000)
+            throw std::runtime_error("the preview's marks did not arrive");
+    }
+}
+
 // The window on the folder, every row selected, a mask typed and its preview shown.
 std::unique_ptr<korvel::TfrmKorvelMain> OpenWindowWithPreview(const std::string& folder, std::size_t count)
 {
@@ -862,6 +881,9 @@ long PeakResidentKilobytes()
 int RunMemoryChild(const std::string& folder, std::size_t count)
 {
     auto window = OpenWindowWithPreview(folder, count);
+    // The check of every name (all names, their foldings, the folder's index) is part of
+    // what a preview costs.
+    WaitForMarks(*window);
     std::printf("VmHWM %ld\n", PeakResidentKilobytes());
     return 0;
 }
@@ -1016,22 +1038,38 @@ private:
         }
     }
 
-    // Keystrokes into the mask beside composing the same names alone.
+    // The names of the rows in sight, composed alone: what a keystroke must do at least.
+    static double ComposeRowsInSight(const korvel::RenameSettings& settings, const std::vector<NameAndDate>& selected,
+                                     std::size_t inSight)
+    {
+        const auto start = Clock::now();
+        std::vector<std::string> names;
+        auto next = selected.begin();
+        korvel::ComposeNewNamesOfPart(
+            settings, selected.size(), 0, std::min(inSight, selected.size()), [&] { return *next++; },
+            [&](std::string_view name, bool) { names.emplace_back(name); });
+        const double milliseconds = MillisecondsSince(start);
+        if (names.empty())
+            throw std::runtime_error("no row in sight");
+        return milliseconds;
+    }
+
+    static std::size_t RowsInSight(korvel::TfrmKorvelMain& window)
+    {
+        return static_cast<std::size_t>(PreviewOf(window).VisibleRowCount() + 1);
+    }
+
+    // Keystrokes into the mask until the preview is drawn, beside composing the rows in
+    // sight alone.
     Medians MeasureKeystrokes(korvel::TfrmKorvelMain& window, std::size_t count) const
     {
         const korvel::RenameSettings settings = window.CurrentRenameSettings();
         const std::vector<NameAndDate> selected = window.SelectedRows();
+        const std::size_t inSight = RowsInSight(window);
         Keystrokes keystrokes(window);
         return MeasureSideBySide(
             RepetitionsFor(count), [&] { return keystrokes.Next(); },
-            [&] {
-                const auto start = Clock::now();
-                const std::vector<std::string> names = korvel::ComposeNewNames(settings, selected);
-                const double milliseconds = MillisecondsSince(start);
-                if (names.size() != count)
-                    throw std::runtime_error("ComposeNewNames lost rows");
-                return milliseconds;
-            });
+            [&] { return ComposeRowsInSight(settings, selected, inSight); });
     }
 
     void MeasurePreview(std::size_t index)
@@ -1045,10 +1083,67 @@ private:
         TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(row, 15, false);
-        if (count == 100000)
-            SetTimeTarget(row, 50, false);
+        if (count >= 100000)
+            SetTimeTarget(row, 16, false);
         m_rows.push_back(row);
+        if (count >= 10000)
+            MeasureMarks(*window, index, settings, selected);
         MeasureSelectionKeys(*window, count, settings, selected);
+    }
+
+    // A keystroke until the preview shows the marks of every row: every name composed
+    // and put through the tests of Umbenennen off the window's thread. Beside it the same
+    // work alone on one thread, with the folder's names already read; and the longest the
+    // window stood still meanwhile.
+    void MeasureMarks(korvel::TfrmKorvelMain& window, std::size_t index, const korvel::RenameSettings& settings,
+                      const std::vector<NameAndDate>& selected)
+    {
+        const std::size_t count = Sizes[index];
+        Progress("keystroke to every mark shown, " + Grouped(count) + " selected rows");
+        WaitForMarks(window);
+        korvel::FolderNameIndex folder(m_folders[index]);
+        Keystrokes keystrokes(window);
+        std::vector<double> blocks;
+        const Medians medians = MeasureSideBySide(
+            RepetitionsFor(count),
+            [&] {
+                double shown = 0;
+                blocks.push_back(LongestBlockDuring([&] {
+                    const auto start = Clock::now();
+                    keystrokes.Next();
+                    QEventLoop loop;
+                    QTimer poll;
+                    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                        if (MarksShown(window))
+                            loop.quit();
+                    });
+                    poll.start(1);
+                    loop.exec();
+                    shown = MillisecondsSince(start);
+                }));
+                return shown;
+            },
+            [&] {
+                korvel::RenameSettings typed = settings;
+                typed.mask = MaskOf(window)->text().toStdString();
+                const auto start = Clock::now();
+                korvel::BatchNames names;
+                auto next = selected.begin();
+                korvel::ComposeBatchNames(typed, selected.size(), [&] { return *next++; }, names);
+                const korvel::CheckedNames checked = korvel::CheckEveryName(names, folder, korvel::FoldCaseFull);
+                const double milliseconds = MillisecondsSince(start);
+                if (checked.problems.size() != count)
+                    throw std::runtime_error("the check lost rows");
+                return milliseconds;
+            });
+        TableRow shown = MakeRow("keystroke to every mark", count, medians.korvel, medians.floor);
+        if (count == 10000)
+            SetTimeTarget(shown, 50, false);
+        if (count == Million)
+            SetTimeTarget(shown, 1000, false);
+        TableRow block = MakeRow("marks: longest block", count, Median(blocks), std::nullopt);
+        SetTimeTarget(block, 50, false);
+        m_rows.insert(m_rows.end(), {shown, block});
     }
 
     // The same keystroke with the recording date chosen and "[&]" in the mask, once every
@@ -1086,19 +1181,16 @@ private:
                               const korvel::RenameSettings& settings, const std::vector<NameAndDate>& selected)
     {
         Progress("Shift+Up/Down to preview, " + Grouped(count) + " selected rows");
+        const std::size_t inSight = RowsInSight(window);
         SelectionKeys keys(window, count);
         const Medians medians = MeasureSideBySide(
             RepetitionsFor(count), [&] { return keys.Next(); },
-            [&] {
-                const auto start = Clock::now();
-                const std::vector<std::string> names = korvel::ComposeNewNames(settings, selected);
-                return MillisecondsSince(start);
-            });
+            [&] { return ComposeRowsInSight(settings, selected, inSight); });
         TableRow row = MakeRow("Shift+Down to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(row, 15, false);
-        if (count == 100000)
-            SetTimeTarget(row, 50, false);
+        if (count >= 100000)
+            SetTimeTarget(row, 16, false);
         m_rows.push_back(row);
     }
 
