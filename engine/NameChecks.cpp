@@ -16,8 +16,6 @@ constexpr std::array<bool, 256> ForbiddenBytes = [] {
     return forbidden;
 }();
 
-// How often a long check asks whether it is to stop.
-constexpr std::size_t StopCheckRows = 256;
 
 std::size_t Index(NameProblem problem)
 {
@@ -63,52 +61,61 @@ bool HasForbiddenCharacter(std::string_view name)
                        [](char c) { return ForbiddenBytes[static_cast<unsigned char>(c)]; });
 }
 
-bool ComposeBatchNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
-                       BatchNames& names, const StopAsked& stop)
+BatchNames::BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt)
+    : m_settings(settings), m_count(count), m_rowAt(std::move(rowAt))
 {
-    names.oldNames.clear();
-    names.oldNames.reserve(count);
-    names.newNames = {};
-    names.newNames.Reserve(count, count * 32);
-    const NextSelectedRow keepOldName = [&] {
-        const NameAndDate row = nextRow();
-        names.oldNames.push_back(row.name);
-        return row;
+}
+
+bool BatchNames::ForEach(const NameSink& sink, const StopAsked& stop) const
+{
+    std::size_t row = 0;
+    std::string_view oldName;
+    bool goOn = true;
+    const NextSelectedRow nextRow = [&] {
+        const NameAndDate taken = m_rowAt(row);
+        oldName = taken.name;
+        return taken;
     };
+    const StopAsked stopped = [&] { return !goOn || (stop && stop()); };
     const bool composed = ComposeNewNames(
-        settings, count, keepOldName, [&](std::string_view name, bool) { names.newNames.Append(name); }, stop);
-    // Rules over all names of the batch, which may change names that came out equal,
-    // belong here: both Umbenennen and the preview test what this gives.
-    return composed;
+        m_settings, m_count, nextRow, [&](std::string_view name, bool) { goOn = goOn && sink(row++, oldName, name); },
+        stopped);
+    return composed && goOn;
+}
+
+std::string BatchNames::NameOf(std::size_t row) const
+{
+    std::string name;
+    ComposeNewNamesOfPart(
+        m_settings, m_count, row, 1, [&] { return m_rowAt(row); },
+        [&](std::string_view composed, bool) { name.assign(composed); });
+    return name;
 }
 
 NameChecker::NameChecker(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase)
-    : m_names(names), m_folder(folder), m_foldCase(foldCase), m_nameMax(folder.NameMax()),
-      m_earlier(names.newNames.size())
+    : m_names(names), m_folder(folder), m_foldCase(foldCase), m_nameMax(folder.NameMax()), m_earlier(names.size())
 {
 }
 
-std::string NameChecker::FoldedName(std::size_t row) const
+std::string NameChecker::Folded(std::string_view name) const
 {
-    const std::string_view name = m_names.newNames[row];
     return m_foldCase ? m_foldCase(name) : std::string(name);
 }
 
-NameVerdict NameChecker::Check(std::size_t row)
+NameVerdict NameChecker::Check(std::size_t row, std::string_view oldName, std::string_view newName)
 {
-    const std::string_view name = m_names.newNames[row];
-    if (name.empty())
+    if (newName.empty())
         return {NameProblem::Empty};
-    if (HasForbiddenCharacter(name))
+    if (HasForbiddenCharacter(newName))
         return {NameProblem::Characters};
-    if (name.size() > m_nameMax)
+    if (newName.size() > m_nameMax)
         return {NameProblem::TooLong};
-    const std::size_t earlier =
-        m_earlier.FindOrInsert(FoldedName(row), row, [this](std::size_t other) { return FoldedName(other); });
+    const std::size_t earlier = m_earlier.FindOrInsert(
+        Folded(newName), row, [this](std::size_t other) { return Folded(m_names.NameOf(other)); });
     if (earlier != RowsByKey::None)
         return {NameProblem::Duplicate, earlier};
-    if (m_folder.EntryExists(std::string(name)))
-        return {name == m_names.oldNames[row] ? NameProblem::Unchanged : NameProblem::Taken};
+    if (m_folder.EntryExists(std::string(newName)))
+        return {newName == oldName ? NameProblem::Unchanged : NameProblem::Taken};
     return {};
 }
 
@@ -123,19 +130,22 @@ std::size_t CheckedNames::Refused() const
 CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase,
                             const StopAsked& stop)
 {
-    const std::size_t count = names.newNames.size();
+    const std::size_t count = names.size();
     CheckedNames checked;
     checked.problems.resize(count);
     checked.sameAs.resize(count);
     NameChecker checker(names, folder, foldCase);
     checked.nameMax = checker.NameMax();
-    for (std::size_t row = 0; row < count; ++row) {
-        if (stop && row % StopCheckRows == 0 && stop())
-            return {};
-        const NameVerdict verdict = checker.Check(row);
-        checked.problems[row] = verdict.problem;
-        checked.sameAs[row] = static_cast<std::uint32_t>(verdict.sameAs);
-    }
+    const bool checkedAll = names.ForEach(
+        [&](std::size_t row, std::string_view oldName, std::string_view newName) {
+            const NameVerdict verdict = checker.Check(row, oldName, newName);
+            checked.problems[row] = verdict.problem;
+            checked.sameAs[row] = static_cast<std::uint32_t>(verdict.sameAs);
+            return true;
+        },
+        stop);
+    if (!checkedAll)
+        return {};
     MarkEarlierOfPairs(checked);
     for (const NameProblem problem : checked.problems)
         ++checked.counts[Index(problem)];

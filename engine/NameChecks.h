@@ -4,9 +4,9 @@
 // which stops at the first name that fails one, and the preview, which marks every name
 // that would fail. Both go the same way:
 //
-//   1. ComposeBatchNames composes the new name of every selected row, in list order with
-//      the batch numbering. Rules that concern the batch as a whole, over all its names,
-//      run there, before any name is tested.
+//   1. BatchNames gives the new name of every selected row, in list order with the batch
+//      numbering. It is the one place where rules that concern the batch as a whole, over
+//      all its names, change them before any name is tested.
 //   2. A NameChecker tests the names row by row in list order, each in this order:
 //        a. empty, or holding one of \ / : * ? " < > |        (Empty, Characters)
 //        b. longer than the folder takes, in bytes             (TooLong)
@@ -21,7 +21,6 @@
 
 #include "engine/FolderAccess.h"
 #include "engine/NameComposition.h"
-#include "engine/NameList.h"
 #include "engine/RowsByKey.h"
 
 #include <array>
@@ -49,34 +48,51 @@ enum class NameProblem : std::uint8_t {
 };
 inline constexpr std::size_t NameProblemKinds = 7;
 
-// The new names of a batch beside the rows' names.
-struct BatchNames {
-    std::vector<std::string_view> oldNames;  // views of the rows' names; valid as long as the rows
-    NameList newNames;
-};
+// The selected row at an index of the batch (from 0, in list order).
+using SelectedRowAt = std::function<NameAndDate(std::size_t index)>;
 
-// Composes the new name of each of count rows that nextRow gives in list order, then
-// applies the rules of the batch as a whole. False when stop ended it early.
-bool ComposeBatchNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
-                       BatchNames& names, const StopAsked& stop = {});
+// The names a batch gives its rows. Without a rule over the whole batch they are composed
+// as they are asked for and never held, which keeps a million of them to a few bytes
+// each; a rule over all names (names that come out equal told apart, say) composes them
+// all here first, changes them, and answers from what it made.
+class BatchNames {
+public:
+    BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt);
+
+    std::size_t size() const { return m_count; }
+
+    // Every row's name now and its new name, in list order; the sink returns false to end
+    // early. False when the sink or stop ended it.
+    using NameSink = std::function<bool(std::size_t row, std::string_view oldName, std::string_view newName)>;
+    bool ForEach(const NameSink& sink, const StopAsked& stop = {}) const;
+
+    // One row's new name, as ForEach gives it.
+    std::string NameOf(std::size_t row) const;
+
+private:
+    const RenameSettings& m_settings;
+    std::size_t m_count;
+    SelectedRowAt m_rowAt;
+};
 
 struct NameVerdict {
     NameProblem problem = NameProblem::None;
     std::size_t sameAs = 0;  // Duplicate: the earlier row whose name it equals
 };
 
-// Tests the names of a batch one row after the other, from the first in list order.
+// Tests the names of a batch one row after the other, from the first in list order. An
+// earlier name is asked of names again only where a new one may equal it.
 class NameChecker {
 public:
     NameChecker(const BatchNames& names, EntryLookup& folder, const CaseFolding& foldCase);
 
     // The first test the row's new name fails. Rows are asked in list order.
-    NameVerdict Check(std::size_t row);
+    NameVerdict Check(std::size_t row, std::string_view oldName, std::string_view newName);
 
     std::size_t NameMax() const { return m_nameMax; }
 
 private:
-    std::string FoldedName(std::size_t row) const;
+    std::string Folded(std::string_view name) const;
 
     const BatchNames& m_names;
     EntryLookup& m_folder;

@@ -24,6 +24,8 @@ public:
     }
 
     std::size_t size() const { return m_ends.size(); }
+    // The bytes of all names together.
+    std::size_t Bytes() const { return m_bytes.size(); }
     bool empty() const { return m_ends.empty(); }
 
     std::string_view operator[](std::size_t index) const

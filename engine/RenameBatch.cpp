@@ -244,9 +244,7 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
                       const std::function<bool()>& stop)
 {
     const auto stopped = [&](std::size_t row) { return stop && row % StopCheckRows == 0 && stop(); };
-    BatchNames names;
-    auto next = selectedRows.begin();
-    ComposeBatchNames(settings, selectedRows.size(), [&next] { return *next++; }, names);
+    const BatchNames names(settings, selectedRows.size(), [&](std::size_t row) { return selectedRows[row]; });
     const std::size_t nameMax = folder.NameMax();
     BatchCheck check;
     check.journal.oldNames.reserve(selectedRows.size());
@@ -255,19 +253,31 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
     check.journal.folder = folder.Identity();
     NameChecker checker(names, folder, foldCase);
     TemporaryNames temporaryNames(clock, nameMax);
-    for (std::size_t row = 0; row < selectedRows.size(); ++row) {
-        if (stopped(row))
-            return Fail(std::move(check), NameTest::Stopped, row, {}, nameMax);
-        check.journal.oldNames.emplace_back(selectedRows[row].name);
-        std::string newName(names.newNames[row]);
-        if (const NameVerdict verdict = checker.Check(row); verdict.problem != NameProblem::None)
-            return Fail(std::move(check), TestOf(verdict.problem), row, std::move(newName), nameMax);
-        std::string temporary = temporaryNames.Next(selectedRows[row].name);
-        if (temporary.size() > nameMax)
-            return Fail(std::move(check), NameTest::TooLong, row, std::move(temporary), nameMax);
+    bool failed = false;
+    names.ForEach([&](std::size_t row, std::string_view oldName, std::string_view newName) {
+        if (stopped(row)) {
+            check = Fail(std::move(check), NameTest::Stopped, row, {}, nameMax);
+            failed = true;
+            return false;
+        }
+        check.journal.oldNames.emplace_back(oldName);
+        if (const NameVerdict verdict = checker.Check(row, oldName, newName); verdict.problem != NameProblem::None) {
+            check = Fail(std::move(check), TestOf(verdict.problem), row, std::string(newName), nameMax);
+            failed = true;
+            return false;
+        }
+        std::string temporary = temporaryNames.Next(oldName);
+        if (temporary.size() > nameMax) {
+            check = Fail(std::move(check), NameTest::TooLong, row, std::move(temporary), nameMax);
+            failed = true;
+            return false;
+        }
         check.journal.tempNames.push_back(std::move(temporary));
-        check.journal.newNames.push_back(std::move(newName));
-    }
+        check.journal.newNames.emplace_back(newName);
+        return true;
+    });
+    if (failed)
+        return check;
     if (stopped(0))
         return Fail(std::move(check), NameTest::Stopped, selectedRows.size(), {}, nameMax);
     // A file gone since the list was read keeps an unknown identity; its rename fails,

@@ -620,7 +620,6 @@ void TfrmKorvelMain::LayOutWindow()
 
     Splitter = new QSplitter(Qt::Horizontal, left);
     Splitter->setObjectName(QStringLiteral("Splitter"));
-    Splitter->setAccessibleName(QStringLiteral("Trenner zwischen Ordnerbaum und Liste"));
     Splitter->setHandleWidth(SplitterWidth);
     Splitter->setChildrenCollapsible(false);
     Splitter->addWidget(CreateTree());

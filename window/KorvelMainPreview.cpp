@@ -124,7 +124,7 @@ void TfrmKorvelMain::StartPreviewChecks()
     if (RecordingDatesChosen() && !m_datesHeldForCheck)
         m_datesHeldForCheck.emplace(*m_recordingDates);
     m_previewChecks->Check({m_previewRows->Generation(), m_previewRows->Settings(), m_previewRows->RowCount(),
-                            m_previewRows->WalkAll()});
+                            m_previewRows->RowAt()});
     m_checkingShown->start();
 }
 

@@ -4,6 +4,8 @@
 #include "platform/FolderAccessLinux.h"
 #include "platform/FolderNameIndex.h"
 
+#include <exception>
+
 namespace korvel {
 
 PreviewChecks::PreviewChecks(QObject* parent) : QObject(parent), m_thread([this] { Work(); }) {}
@@ -66,7 +68,13 @@ void PreviewChecks::Work()
         m_running = true;
         m_cancel = false;
         lock.unlock();
-        std::shared_ptr<const CheckedNames> names = Run(job);
+        std::shared_ptr<const CheckedNames> names;
+        try {
+            names = Run(job);
+        } catch (const std::exception&) {
+            // Out of memory for the names of a huge batch: the preview goes without its
+            // marks, and Umbenennen still runs its own tests.
+        }
         lock.lock();
         m_running = false;
         m_idle.notify_all();
@@ -99,9 +107,7 @@ void PreviewChecks::BuildIndex(std::unique_lock<std::mutex>& lock)
 std::shared_ptr<const CheckedNames> PreviewChecks::Run(const Job& job)
 {
     const StopAsked stop = [this] { return m_cancel.load(std::memory_order_relaxed); };
-    BatchNames names;
-    if (!ComposeBatchNames(job.settings, job.count, job.rows, names, stop))
-        return nullptr;
+    const BatchNames names(job.settings, job.count, job.rows);
     std::unique_ptr<FolderAccessLinux> folder;
     EntryLookup* lookup = m_index.get();
     if (!m_index || !m_index->Complete()) {

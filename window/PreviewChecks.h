@@ -24,9 +24,8 @@ class FolderNameIndex;
 //      (FolderNameIndex); the test against the entries already there then costs no
 //      system call per name. Where the folder cannot be listed, the names are looked up
 //      in it one by one, still off the window's thread.
-//   2. Check composes all names of the batch (ComposeBatchNames) and tests each
-//      (CheckEveryName). A new Check ends the one under way: the next keystroke makes
-//      its names worthless.
+//   2. Check tests every name of the batch (BatchNames, CheckEveryName). A new Check
+//      ends the one under way: the next keystroke makes its names worthless.
 //   3. checked() brings the marks to the window's thread, with the generation of the
 //      preview they belong to.
 //
@@ -39,7 +38,7 @@ public:
         std::uint64_t generation = 0;
         RenameSettings settings;
         std::size_t count = 0;
-        NextSelectedRow rows;  // called on the checks' thread
+        SelectedRowAt rows;  // called on the checks' thread
     };
 
     explicit PreviewChecks(QObject* parent = nullptr);

@@ -51,11 +51,9 @@ bool PreviewRows::TakeChecked(std::uint64_t generation, std::shared_ptr<const Ch
     return true;
 }
 
-NextSelectedRow PreviewRows::WalkAll() const
+SelectedRowAt PreviewRows::RowAt() const
 {
-    if (m_runs->empty())
-        return [] { return NameAndDate{}; };
-    return WalkFrom(m_runs, m_reader, 0, nullptr);
+    return [runs = m_runs, reader = m_reader](std::size_t index) { return reader(runs->ListRow(index), nullptr); };
 }
 
 void PreviewRows::ReadRows(std::size_t first, std::size_t count,

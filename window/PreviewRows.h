@@ -35,9 +35,9 @@ public:
     const CheckedNames* Checked() const { return m_checked.get(); }
     const RenameSettings& Settings() const { return m_settings; }
     const SelectedRowRuns& Runs() const { return *m_runs; }
-    // Every row in list order, one after the other, for the check on its own thread; the
-    // walk keeps what it needs, so later changes of these rows do not touch it.
-    NextSelectedRow WalkAll() const;
+    // Any row by its index, for the check on its own thread; it keeps what it needs, so
+    // later changes of the preview do not touch it.
+    SelectedRowAt RowAt() const;
 
     std::size_t RowCount() const override { return m_runs->Count(); }
     void ReadRows(std::size_t first, std::size_t count,

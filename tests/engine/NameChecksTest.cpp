@@ -29,18 +29,11 @@ std::vector<NameAndDate> Rows(const std::vector<std::string>& names)
     return rows;
 }
 
-BatchNames Compose(const RenameSettings& settings, const std::vector<NameAndDate>& rows)
-{
-    BatchNames names;
-    auto next = rows.begin();
-    EXPECT_TRUE(ComposeBatchNames(settings, rows.size(), [&] { return *next++; }, names));
-    return names;
-}
-
 CheckedNames CheckAll(const RenameSettings& settings, const std::vector<std::string>& oldNames, FakeFolder& folder)
 {
     const std::vector<NameAndDate> rows = Rows(oldNames);
-    return CheckEveryName(Compose(settings, rows), folder, FoldAscii);
+    const BatchNames names(settings, rows.size(), [&](std::size_t row) { return rows[row]; });
+    return CheckEveryName(names, folder, FoldAscii);
 }
 
 // Each case: the rows' old names (all in the folder, with the extra entries), the mask,
@@ -172,15 +165,36 @@ TEST(CheckEveryName, StopEndsItWithoutMarks)
     for (int i = 0; i < 2000; ++i)
         names.push_back("f" + std::to_string(i));
     const std::vector<NameAndDate> rows = Rows(names);
-    const BatchNames composed = Compose({.mask = "x"}, rows);
+    const RenameSettings settings{.mask = "x"};
+    const BatchNames composed(settings, rows.size(), [&](std::size_t row) { return rows[row]; });
     int asked = 0;
     const CheckedNames checked = CheckEveryName(composed, folder, FoldAscii, [&] { return ++asked == 3; });
     EXPECT_TRUE(checked.problems.empty());
     EXPECT_EQ(checked.Refused(), 0u);
+    EXPECT_FALSE(composed.ForEach([](std::size_t, std::string_view, std::string_view) { return true; },
+                                  [] { return true; }));
+}
 
-    BatchNames stopped;
-    auto next = rows.begin();
-    EXPECT_FALSE(ComposeBatchNames({.mask = "[#]"}, rows.size(), [&] { return *next++; }, stopped, [] { return true; }));
+// Names are composed as they are asked for; one asked again is the one the walk gave.
+TEST(BatchNames, GivesEachRowItsNameInListOrderAndAgainOnRequest)
+{
+    const std::vector<std::string> files = {"a.jpg", "b.jpg", "c.png"};
+    const std::vector<NameAndDate> rows = Rows(files);
+    const RenameSettings settings{.mask = "Foto [#] [$]", .startNumber = 9};
+    const BatchNames names(settings, rows.size(), [&](std::size_t row) { return rows[row]; });
+    std::vector<std::string> walked;
+    EXPECT_TRUE(names.ForEach([&](std::size_t row, std::string_view oldName, std::string_view newName) {
+        EXPECT_EQ(oldName, rows[row].name);
+        walked.emplace_back(newName);
+        return true;
+    }));
+    EXPECT_THAT(walked, ElementsAre("Foto 09 a.jpg", "Foto 10 b.jpg", "Foto 11 c.png"));
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        EXPECT_EQ(names.NameOf(row), walked[row]);
+    std::size_t seen = 0;
+    EXPECT_FALSE(names.ForEach([&](std::size_t, std::string_view, std::string_view) { return ++seen < 2; }))
+        << "the sink ends it";
+    EXPECT_EQ(seen, 2u);
 }
 
 TEST(NameCheckSummary, NamesEveryKindWithGroupedCounts)
