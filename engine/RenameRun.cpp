@@ -1,5 +1,7 @@
 #include "engine/RenameRun.h"
 
+#include "engine/RenameBatch.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -151,6 +153,15 @@ std::vector<std::size_t> RenameRun::Arrived() const
     return arrived;
 }
 
+std::vector<std::size_t> RenameRun::UnderTemporaryNames() const
+{
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (m_places[i] == Place::Temporary)
+            entries.push_back(i);
+    return entries;
+}
+
 std::vector<UnmovedFile> RenameRun::Unmoved() const
 {
     std::vector<UnmovedFile> unmoved;
@@ -164,6 +175,17 @@ std::vector<UnmovedFile> RenameRun::Unmoved() const
             unmoved.push_back({i, Start(i), Wanted(i), NameNow(i), m_errors[i], m_returnErrors[i]});
     }
     return unmoved;
+}
+
+int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run)
+{
+    if (run.SyncError() != 0)
+        return run.SyncError();
+    const std::vector<std::size_t> stuck = run.UnderTemporaryNames();
+    if (stuck.empty())
+        return file.Remove();
+    const UndoJournal remaining = JournalOfEntries(journal.files, stuck);
+    return file.Reduce({journal.kind, journal.folderPath, remaining});
 }
 
 }  // namespace korvel

@@ -20,6 +20,7 @@
 
 #include "engine/FileIdentity.h"
 #include "engine/FolderAccess.h"
+#include "engine/RunJournal.h"
 #include "engine/UndoJournal.h"
 
 #include <cstddef>
@@ -71,6 +72,10 @@ public:
     // that are not back under their starting names, with that name as the wanted one.
     std::vector<UnmovedFile> Unmoved() const;
 
+    // Entries under their temporary names: where a run that has finished left a file
+    // whose way back failed too.
+    std::vector<std::size_t> UnderTemporaryNames() const;
+
     Place PlaceOf(std::size_t entry) const { return m_places[entry]; }
     const std::string& NameNow(std::size_t entry) const;
 
@@ -108,5 +113,11 @@ private:
     bool m_cancelled = false;
     int m_syncError = 0;
 };
+
+// The journal of a run that has finished: removed when every file bears a name of the
+// user's (its old or its new one); reduced to the files left under temporary names
+// otherwise, so that the next start sets them right; kept whole when the folder could
+// not be synced, since the renames may then not be on the disk. 0 or an errno value.
+int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run);
 
 }  // namespace korvel

@@ -51,6 +51,11 @@ public:
     // Removes the journal once its run has ended and the folder is synced.
     virtual int Remove() = 0;
 
+    // Replaces the journal by one of fewer files, so that the whole old or the whole new
+    // one is on the disk at every moment, and keeps it locked. 0 or an errno value; on
+    // failure the old journal stays.
+    virtual int Reduce(const RunJournalView& remaining) = 0;
+
     // Where it is kept, for messages.
     virtual std::string Location() const = 0;
 };
@@ -58,12 +63,14 @@ public:
 // A journal that a run cut short has left behind.
 struct LeftoverJournal {
     std::string location;
-    std::string damage;  // empty, or why it cannot be read (cut short, wrong checksum, ...)
+    std::string damage;      // empty, or why its bytes make no journal (cut short, wrong checksum, ...)
+    std::string unreadable;  // empty, or why it could not be opened (no permission, not a regular file, ...)
     RunJournal journal;
 };
 
 // The journals left behind, each claimed (locked) for the caller; a journal whose run
-// is still going on in another instance of the program is never among them.
+// is still going on in another instance of the program is never among them. One that
+// cannot be opened is returned unclaimed, with the reason, so that it can be named.
 class LeftoverJournals {
 public:
     virtual ~LeftoverJournals() = default;
@@ -72,6 +79,11 @@ public:
     // Moves a damaged journal out of the way, where it is kept for a person to look at;
     // returns where it is now.
     virtual std::string SetAside(const LeftoverJournal& journal) = 0;
+    // Replaces the journal by one of the files still to be set right, so that it is
+    // either the whole old journal or the whole new one on the disk, whatever happens
+    // meanwhile, and keeps it claimed. 0 or an errno value; on failure the old journal
+    // stays.
+    virtual int Reduce(LeftoverJournal& journal, const RunJournalView& remaining) = 0;
 };
 
 }  // namespace korvel

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,6 +79,48 @@ std::string UniqueStem()
     clock_gettime(CLOCK_REALTIME, &now);
     return "run-" + std::to_string(getpid()) + "-" + std::to_string(now.tv_sec) + "-" +
            std::to_string(now.tv_nsec) + "-" + std::to_string(counter++);
+}
+
+// Writes the bytes to a new file of the folder, locked (flock) before its first byte
+// and synced, under a name that ends in ".unfinished": the next start removes such a
+// file unless someone holds it. `file` receives the locked handle.
+int WriteNewLocked(const std::string& folder, const std::string& bytes, std::string& stem, int& file)
+{
+    stem = UniqueStem();
+    const std::string path = folder + "/" + stem + std::string(UnfinishedSuffix);
+    file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0)
+        return errno;
+    int error = flock(file, LOCK_EX) == 0 ? 0 : errno;
+    if (error == 0)
+        error = WriteAll(file, bytes);
+    if (error == 0 && fsync(file) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(path.c_str());
+        close(file);
+        file = -1;
+    }
+    return error;
+}
+
+// The bytes written beside the file at `path` and renamed over it, locked before the
+// rename: the name holds the whole old or the whole new file at every moment, and no
+// other instance can claim the new one in between. The folder is synced by the caller.
+int ReplaceLocked(const std::string& folder, const std::string& path, const std::string& bytes, int& file)
+{
+    std::string stem;
+    if (const int error = WriteNewLocked(folder, bytes, stem, file); error != 0)
+        return error;
+    const std::string unfinished = folder + "/" + stem + std::string(UnfinishedSuffix);
+    if (rename(unfinished.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(unfinished.c_str());
+        close(file);
+        file = -1;
+        return error;
+    }
+    return 0;
 }
 
 bool ReadWhole(int file, std::string& bytes)
@@ -172,24 +215,17 @@ int JournalFileLinux::Write(const RunJournalView& journal)
         return ENOENT;
     if (const int error = MakeFolders(m_folder); error != 0)
         return error;
-    const std::string stem = UniqueStem();
+    std::string stem;
+    int error = WriteNewLocked(m_folder, EncodeRunJournal(journal), stem, m_file);
+    if (error != 0)
+        return error;
     const std::string unfinished = stem + std::string(UnfinishedSuffix);
-    const std::string unfinishedPath = m_folder + "/" + unfinished;
-    m_file = open(unfinishedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_file < 0)
-        return errno;
-    int error = flock(m_file, LOCK_EX) == 0 ? 0 : errno;
-    if (error == 0)
-        error = WriteAll(m_file, EncodeRunJournal(journal));
-    if (error == 0 && fsync(m_file) != 0)
-        error = errno;
     const std::string name = stem + std::string(JournalSuffix);
-    if (error == 0)
-        error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
+    error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
     if (error == 0)
         error = SyncFolder(m_folder);
     if (error != 0) {
-        unlink(unfinishedPath.c_str());
+        unlink((m_folder + "/" + unfinished).c_str());
         unlink((m_folder + "/" + name).c_str());
         Release();
         return error;
@@ -211,6 +247,18 @@ int JournalFileLinux::Remove()
     return error;
 }
 
+int JournalFileLinux::Reduce(const RunJournalView& remaining)
+{
+    if (m_name.empty())
+        return ENOENT;
+    int file = -1;
+    if (const int error = ReplaceLocked(m_folder, Location(), EncodeRunJournal(remaining), file); error != 0)
+        return error;
+    Release();
+    m_file = file;
+    return SyncFolder(m_folder);
+}
+
 // ---- Journals left behind -----------------------------------------------------------
 
 LeftoverJournalsLinux::LeftoverJournalsLinux(std::string folder) : m_folder(std::move(folder)) {}
@@ -219,6 +267,52 @@ LeftoverJournalsLinux::~LeftoverJournalsLinux()
 {
     for (const auto& [location, file] : m_locked)
         close(file);
+}
+
+namespace {
+
+// Why an entry named like a journal cannot be taken as one; empty when it can be opened.
+// A symbolic link is never followed: it may point anywhere.
+std::string NotARegularFile(const struct stat& status)
+{
+    if (S_ISLNK(status.st_mode))
+        return "eine symbolische Verknüpfung, keine gewöhnliche Datei";
+    if (S_ISDIR(status.st_mode))
+        return "ein Ordner, keine gewöhnliche Datei";
+    return S_ISREG(status.st_mode) ? std::string() : "keine gewöhnliche Datei";
+}
+
+}  // namespace
+
+// Opens one journal for Claim: a regular file, locked; false (and nothing to report)
+// when another instance holds it or it has gone meanwhile.
+bool LeftoverJournalsLinux::Open(const std::string& path, LeftoverJournal& leftover, int& file)
+{
+    leftover.location = path;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return false;
+    if (leftover.unreadable = NotARegularFile(status); !leftover.unreadable.empty())
+        return true;
+    file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (file < 0) {
+        if (errno == ENOENT)
+            return false;
+        leftover.unreadable = std::strerror(errno);
+        return true;
+    }
+    struct stat held {};
+    struct stat named {};
+    const bool locked = flock(file, LOCK_EX | LOCK_NB) == 0;
+    // After the lock, the file must still be the one under the name: a run that removed
+    // or replaced its journal just before leaves a handle on a file no longer there.
+    if (!locked || fstat(file, &held) != 0 || lstat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev || !S_ISREG(held.st_mode)) {
+        close(file);
+        file = -1;
+        return false;
+    }
+    return true;
 }
 
 std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
@@ -238,12 +332,15 @@ std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
         }
         if (!EndsWith(name, JournalSuffix) || m_locked.contains(path))
             continue;
-        const int file = OpenLocked(path, O_RDONLY);
-        if (file < 0)
-            continue;
-        std::string bytes;
         LeftoverJournal leftover;
-        leftover.location = path;
+        int file = -1;
+        if (!Open(path, leftover, file))
+            continue;
+        if (file < 0) {
+            claimed.push_back(std::move(leftover));
+            continue;
+        }
+        std::string bytes;
         if (!ReadWhole(file, bytes)) {
             leftover.damage = "nicht lesbar";
         } else {
@@ -284,6 +381,23 @@ std::string LeftoverJournalsLinux::SetAside(const LeftoverJournal& journal)
     close(held->second);
     m_locked.erase(held);
     return error == 0 ? m_folder + "/" + aside : journal.location;
+}
+
+// The reduced journal is written beside the old one and renamed over it: the name holds
+// the whole old journal or the whole new one at every moment. Its lock is taken before
+// the rename, so no other instance can claim it in between.
+int LeftoverJournalsLinux::Reduce(LeftoverJournal& journal, const RunJournalView& remaining)
+{
+    const auto held = m_locked.find(journal.location);
+    if (held == m_locked.end())
+        return EPERM;
+    int file = -1;
+    if (const int error = ReplaceLocked(m_folder, journal.location, EncodeRunJournal(remaining), file); error != 0)
+        return error;
+    close(held->second);
+    held->second = file;
+    journal.journal = {remaining.kind, remaining.folderPath, remaining.files};
+    return SyncFolder(m_folder);
 }
 
 }  // namespace korvel

@@ -27,6 +27,7 @@ public:
 
     int Write(const RunJournalView& journal) override;
     int Remove() override;
+    int Reduce(const RunJournalView& remaining) override;
     std::string Location() const override;
 
 private:
@@ -39,7 +40,9 @@ private:
 
 // The journals in the folder that no running instance holds. Claim locks each one it
 // returns until Remove, SetAside or the end of the object. Unfinished temporary files
-// of journals (their run never began renaming) are removed on the way.
+// of journals (their run never began renaming) are removed on the way. An entry named
+// like a journal that cannot be opened, or that is not a regular file, is returned
+// with the reason and never followed, locked or removed.
 class LeftoverJournalsLinux : public LeftoverJournals {
 public:
     explicit LeftoverJournalsLinux(std::string folder = RunJournalFolder());
@@ -50,8 +53,11 @@ public:
     std::vector<LeftoverJournal> Claim() override;
     int Remove(const LeftoverJournal& journal) override;
     std::string SetAside(const LeftoverJournal& journal) override;
+    int Reduce(LeftoverJournal& journal, const RunJournalView& remaining) override;
 
 private:
+    bool Open(const std::string& path, LeftoverJournal& leftover, int& file);
+
     std::string m_folder;
     std::map<std::string, int> m_locked;  // location -> open, locked handle
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "engine/Recovery.h"
 #include "engine/RenameBatch.h"
 #include "platform/Shell.h"
 #include "filelist/FileList.h"
@@ -261,7 +262,9 @@ private:
     // Sets right what a batch or an undo cut short by a crash has left behind; runs
     // before the window first reads a folder.
     void RecoverInterruptedRuns();
-    void ReportUnmovedFiles(const std::string& message);
+    RecoveryAnswer AskAboutInterruptedRun(const RecoveryPrompt& prompt);
+    // A report of files; `full` names every file where `message` names only the first.
+    void ReportUnmovedFiles(const std::string& message, const std::string& full = {});
     // After a batch: how many of the names the files now bear are hidden (begin with a dot).
     void ReportNamesHiddenByDot(const std::vector<std::string>& namesNow);
 
@@ -373,6 +376,15 @@ public:
     void FormActivate();
     void FormClose();
 
+    // A termination signal (SIGTERM, SIGHUP, SIGINT): the program ends as a close does.
+    // A batch or an undo under way is cancelled and its files walked back first; the
+    // settings are written at once, the messages of the program closed. A walk-back
+    // that has not ended after `deadline` ends the process, leaving the journal for the
+    // next start.
+    void CloseOnSignal(int signalNumber);
+    void SetSignalDeadline(std::chrono::milliseconds deadline) { m_signalDeadline = deadline; }
+    bool EndingForSignal() const { return m_endingForSignal; }
+
     // FormShow runs here, before Qt creates the window on the screen: only then does the
     // window system take the position as the frame's, as it is stored.
     void setVisible(bool visible) override;
@@ -401,7 +413,11 @@ private:
     void SelectRowsNamed(const std::vector<std::string>& names);
     void WriteSettings();
 
+    void CloseModalWindows();
+
     std::vector<std::string> m_commandLineArguments;
+    bool m_endingForSignal = false;
+    std::chrono::milliseconds m_signalDeadline{20000};
     TfrmInfo* frmInfo = nullptr;
     ProgramForm m_activeForm = ProgramForm::None;
     QPoint m_normalFramePosition;

@@ -20,6 +20,8 @@
 #include <QPersistentModelIndex>
 #include <QScopedValueRollback>
 #include <QTreeView>
+#include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -160,6 +162,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
             {
                 RenameRun renames(prepared.check.journal, RunDirection::ToNewNames, *folder);
                 DriveRun(renames, control);
+                SettleJournal(journalFile, {RunKind::Batch, folderPath, prepared.check.journal}, renames);
                 batch = BatchResultOf(std::move(prepared.check.journal), renames);
             }
             Free(prepared.check.journal);  // still there when not every file arrived
@@ -167,9 +170,6 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
         });
     }
     run.reset();
-    // Renames that may not have reached the disk keep their journal for the next start.
-    if (result.syncError == 0)
-        journalFile.Remove();
     return result;
 }
 
@@ -186,9 +186,12 @@ void TfrmKorvelMain::FinishBatch(BatchResult result)
     }
     ShowFolderAfterRun(folderAsBefore);
     const bool undoPossible = !m_state.undoJournal.oldNames.empty();
-    ReportUnmovedFiles(result.cancelled
-                           ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible)
-                           : BatchReportMessage(result.unmoved, SystemErrorText));
+    const auto report = [&](std::size_t shown) {
+        return result.cancelled ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible, shown)
+                                : BatchReportMessage(result.unmoved, SystemErrorText, shown);
+    };
+    ReportUnmovedFiles(report(ReportedFilesShown),
+                       result.unmoved.size() > ReportedFilesShown ? report(EveryFile) : std::string());
     ReportNamesHiddenByDot(m_state.undoJournal.newNames);
     CloseIfAskedDuringRun();
 }
@@ -232,6 +235,7 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
             {
                 RenameRun renames = UndoRun(m_state.undoJournal, *folder);
                 DriveRun(renames, control);
+                SettleJournal(journalFile, {RunKind::Undo, folderPath, m_state.undoJournal}, renames);
                 undo = UndoResultOf(m_state.undoJournal, renames);
             }
             if (undo.cancelled)
@@ -241,8 +245,6 @@ void TfrmKorvelMain::actZuruecknehmenExecute()
         });
     }
     run.reset();
-    if (result.syncError == 0)
-        journalFile.Remove();
     FinishUndo(std::move(result));
 }
 
@@ -254,8 +256,12 @@ void TfrmKorvelMain::FinishUndo(UndoResult result)
     if (result.cancelled)
         actZuruecknehmen->setEnabled(!m_state.undoJournal.oldNames.empty());
     ShowFolderAfterRun(folderAsBefore);
-    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
-                                        : UndoReportMessage(result.unmoved, SystemErrorText));
+    const auto report = [&](std::size_t shown) {
+        return result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText, shown)
+                                : UndoReportMessage(result.unmoved, SystemErrorText, shown);
+    };
+    ReportUnmovedFiles(report(ReportedFilesShown),
+                       result.unmoved.size() > ReportedFilesShown ? report(EveryFile) : std::string());
     CloseIfAskedDuringRun();
 }
 
@@ -317,10 +323,22 @@ void TfrmKorvelMain::RefuseRenameInput(const std::string& message)
     editMaske->setFocus();
 }
 
-void TfrmKorvelMain::ReportUnmovedFiles(const std::string& message)
+void TfrmKorvelMain::ReportUnmovedFiles(const std::string& message, const std::string& full)
 {
-    if (!message.empty())
-        TaskDialog::Show(this, TaskDialog::Refusal(ForDisplay(message)));
+    if (message.empty())
+        return;
+    // Ending for a signal, nobody is there to read a message; whoever sent it may read
+    // the standard error.
+    if (TaskDialog::Ended()) {
+        std::string text = full.empty() ? message : full;
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        std::fprintf(stderr, "korvel: %s\n", text.c_str());
+        return;
+    }
+    TaskDialogSetup setup = TaskDialog::Refusal(ForDisplay(message));
+    if (full != message)
+        setup.fullReport = full;
+    TaskDialog::Show(this, setup);
 }
 
 }  // namespace korvel

@@ -1,6 +1,7 @@
 #include "platform/CommandLine.h"
 #include "window/GermanTranslations.h"
 #include "window/KorvelMain.h"
+#include "window/TerminationWatch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,7 +15,11 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel")));
     // Creating the main window runs FormCreate and creates the hidden information window.
+    // Before the window is shown: its start may ask about runs cut short.
+    korvel::TerminationWatch termination;
     korvel::TfrmKorvelMain window;
+    QObject::connect(&termination, &korvel::TerminationWatch::requested, &window,
+                     &korvel::TfrmKorvelMain::CloseOnSignal);
     // Qt has taken its own options out of argv; the rest are the paths to start with.
     window.SetCommandLineArguments(korvel::ProgramArguments(argc, argv));
     window.show();

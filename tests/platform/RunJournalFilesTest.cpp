@@ -1,11 +1,14 @@
 #include "platform/RunJournalFiles.h"
 #include "platform/RunJournalFormat.h"
+#include "engine/RenameBatch.h"
 
 #include "common/ScopedEnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -148,6 +151,70 @@ TEST_F(RunJournalFilesTest, LeftBehindJournalsAreClaimedRemovedOrSetAside)
     EXPECT_EQ(leftovers.Remove(claimed[0]), 0);
     EXPECT_EQ(NamesIn(Folder()), std::vector<std::string>{aside.substr(Folder().size() + 1)});
     EXPECT_TRUE(LeftoverJournalsLinux(Folder()).Claim().empty()) << "a set-aside journal is not asked about";
+}
+
+// Entries named like journals that are a symbolic link, a folder or a file that cannot
+// be read are named with the reason, never followed, locked or removed.
+TEST_F(RunJournalFilesTest, EntriesThatAreNoReadableJournalAreNamedAndLeftAlone)
+{
+    JournalFileLinux target(Folder());
+    ASSERT_EQ(target.Write(OddJournal()), 0);
+    ASSERT_EQ(symlink(target.Location().c_str(), (Folder() + "/run-link.journal").c_str()), 0);
+    ASSERT_EQ(mkdir((Folder() + "/run-ordner.journal").c_str(), 0700), 0);
+    const std::string locked = Folder() + "/run-gesperrt.journal";
+    const int fd = open(locked.c_str(), O_WRONLY | O_CREAT, 0000);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    const bool root = geteuid() == 0;  // root reads a file of mode 0000 all the same
+
+    LeftoverJournalsLinux leftovers(Folder());
+    std::map<std::string, std::string> reasons;
+    for (const LeftoverJournal& leftover : leftovers.Claim())
+        reasons[leftover.location.substr(Folder().size() + 1)] = leftover.unreadable;
+    EXPECT_EQ(reasons["run-link.journal"], "eine symbolische Verknüpfung, keine gewöhnliche Datei");
+    EXPECT_EQ(reasons["run-ordner.journal"], "ein Ordner, keine gewöhnliche Datei");
+    if (!root)
+        EXPECT_NE(reasons["run-gesperrt.journal"], "");
+    EXPECT_EQ(reasons.count(target.Location().substr(Folder().size() + 1)), 0u) << "locked by its run";
+    EXPECT_EQ(NamesIn(Folder()).size(), 4u) << "nothing removed";
+    struct stat status {};
+    EXPECT_EQ(lstat((Folder() + "/run-link.journal").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+}
+
+// A journal reduced to fewer files is replaced whole, stays locked against other
+// instances, and is what the next start reads.
+TEST_F(RunJournalFilesTest, ReducedJournalReplacesTheOldOneWholeAndStaysLocked)
+{
+    {
+        JournalFileLinux died(Folder());
+        ASSERT_EQ(died.Write(OddJournal()), 0);
+    }
+    RunJournal fewer = OddJournal();
+    fewer.files = JournalOfEntries(fewer.files, {1, 4});
+    {
+        LeftoverJournalsLinux leftovers(Folder());
+        std::vector<LeftoverJournal> claimed = leftovers.Claim();
+        ASSERT_EQ(claimed.size(), 1u);
+        ASSERT_EQ(leftovers.Reduce(claimed[0], fewer), 0);
+        EXPECT_EQ(NamesIn(Folder()).size(), 1u) << "no file beside it";
+        EXPECT_TRUE(LeftoverJournalsLinux(Folder()).Claim().empty()) << "still claimed";
+    }
+    LeftoverJournalsLinux next(Folder());
+    const std::vector<LeftoverJournal> again = next.Claim();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_EQ(again[0].damage, "");
+    ExpectSame(again[0].journal, fewer);
+
+    // The journal of a run under way, reduced the same way.
+    JournalFileLinux running(Folder());
+    ASSERT_EQ(running.Write(OddJournal()), 0);
+    ASSERT_EQ(running.Reduce(fewer), 0);
+    EXPECT_EQ(NamesIn(Folder()).size(), 2u);
+    const int other = open(running.Location().c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "the new file is locked";
+    close(other);
 }
 
 TEST_F(RunJournalFilesTest, JournalThatCannotBeWrittenSaysWhy)
