@@ -72,8 +72,8 @@ bool RenameRun::StillTheRecordedFile(std::size_t i, int& error)
     error = m_folder.IdentityOf(Start(i), now);
     if (error != 0)
         return false;
-    // Another file under the name is treated as the file being gone from it.
-    error = ENOENT;
+    // Another file under the name: the file the journal means is not there.
+    error = OtherFileThere;
     return SameFile(m_journal.identities[i], now, m_options.rule);
 }
 
@@ -177,15 +177,26 @@ std::vector<UnmovedFile> RenameRun::Unmoved() const
     return unmoved;
 }
 
-int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run)
+int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run, std::int64_t endedAt)
 {
     if (run.SyncError() != 0)
         return run.SyncError();
+    const std::vector<std::size_t> moved = run.Arrived();
     const std::vector<std::size_t> stuck = run.UnderTemporaryNames();
-    if (stuck.empty())
-        return file.Remove();
-    const UndoJournal remaining = JournalOfEntries(journal.files, stuck);
-    return file.Reduce({journal.kind, journal.folderPath, remaining});
+    const auto part = [&](const std::vector<std::size_t>& entries) {
+        return JournalOfEntries(journal.files, entries);
+    };
+    if (stuck.empty()) {
+        if (moved.empty())
+            return file.Remove();
+        if (moved.size() != journal.files.Size())
+            if (const int error = file.Reduce({journal.kind, journal.folderPath, part(moved)}); error != 0)
+                return error;
+        return file.End(endedAt);
+    }
+    if (!moved.empty())
+        file.WriteRecord({journal.kind, journal.folderPath, part(moved), RunState::Ended, endedAt});
+    return file.Reduce({journal.kind, journal.folderPath, part(stuck)});
 }
 
 }  // namespace korvel

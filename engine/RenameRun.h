@@ -114,10 +114,13 @@ private:
     int m_syncError = 0;
 };
 
-// The journal of a run that has finished: removed when every file bears a name of the
-// user's (its old or its new one); reduced to the files left under temporary names
-// otherwise, so that the next start sets them right; kept whole when the folder could
-// not be synced, since the renames may then not be on the disk. 0 or an errno value.
-int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run);
+// The journal of a run that has finished. Where every file bears a name of the user's
+// (its old or its new one), the journal becomes the run's history record of the files
+// that moved, in place when all of them moved, and is removed when none did. Files left
+// under temporary names keep the journal, reduced to them, so that the next start sets
+// them right; the files that moved then get a record of their own. A folder that could
+// not be synced keeps the whole journal, since the renames may not be on the disk.
+// `endedAt`: seconds since the epoch. 0 or an errno value.
+int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run, std::int64_t endedAt);
 
 }  // namespace korvel

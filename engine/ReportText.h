@@ -22,6 +22,8 @@ std::string Decimal(Integer value)
 
 inline std::string ReasonOf(int error, const ErrorText& errorText)
 {
+    if (error == OtherFileThere)
+        return "unter diesem Namen steht jetzt eine andere Datei";
     return errorText ? errorText(error) : "Fehler " + Decimal(error);
 }
 

@@ -17,10 +17,21 @@ enum class RunKind : std::uint8_t {
     Undo = 2,   // new names back to old names
 };
 
+// A journal is written before the first rename of its run. When the run has ended it
+// stays as the run's history record: its state then says so, and when; a batch record
+// that has been taken back says that too.
+enum class RunState : std::uint8_t {
+    Running = 0,  // the run is under way, or was cut short
+    Ended = 1,    // a history record
+    Undone = 2,   // a history record whose files were taken back since
+};
+
 struct RunJournal {
     RunKind kind = RunKind::Batch;
     std::string folderPath;  // bytes, as the program opened it
     UndoJournal files;       // names, identities, and the folder's identity
+    RunState state = RunState::Running;
+    std::int64_t endedAt = 0;  // seconds since the epoch, once the run has ended
 };
 
 // A journal as it is written: the names stay where the batch keeps them, since a copy
@@ -29,12 +40,18 @@ struct RunJournalView {
     RunKind kind;
     const std::string& folderPath;
     const UndoJournal& files;
+    RunState state = RunState::Running;
+    std::int64_t endedAt = 0;
 
-    RunJournalView(RunKind kind, const std::string& folderPath, const UndoJournal& files)
-        : kind(kind), folderPath(folderPath), files(files)
+    RunJournalView(RunKind kind, const std::string& folderPath, const UndoJournal& files,
+                   RunState state = RunState::Running, std::int64_t endedAt = 0)
+        : kind(kind), folderPath(folderPath), files(files), state(state), endedAt(endedAt)
     {
     }
-    RunJournalView(const RunJournal& journal) : RunJournalView(journal.kind, journal.folderPath, journal.files) {}
+    RunJournalView(const RunJournal& journal)
+        : RunJournalView(journal.kind, journal.folderPath, journal.files, journal.state, journal.endedAt)
+    {
+    }
 };
 
 // The journal of the run under way. The program's keeps it as a file in the user's
@@ -55,6 +72,18 @@ public:
     // one is on the disk at every moment, and keeps it locked. 0 or an errno value; on
     // failure the old journal stays.
     virtual int Reduce(const RunJournalView& remaining) = 0;
+
+    // The run has ended: the journal becomes its history record, in place, and is
+    // unlocked. 0 or an errno value.
+    virtual int End(std::int64_t endedAt) = 0;
+
+    // Writes a history record of its own beside the journal, for the files of a run
+    // that ended while others of it still need the journal. 0 or an errno value.
+    virtual int WriteRecord(const RunJournalView& record) = 0;
+
+    // Where the run's history record lies once End or WriteRecord has made it; empty
+    // before.
+    virtual std::string RecordLocation() const = 0;
 
     // Where it is kept, for messages.
     virtual std::string Location() const = 0;

@@ -259,6 +259,69 @@ int JournalFileLinux::Reduce(const RunJournalView& remaining)
     return SyncFolder(m_folder);
 }
 
+int JournalFileLinux::End(std::int64_t endedAt)
+{
+    if (m_name.empty() || m_file < 0)
+        return ENOENT;
+    const int error = WriteRunState(m_file, RunState::Ended, endedAt);
+    if (error != 0)
+        return error;
+    m_record = Location();
+    Release();
+    return 0;
+}
+
+int JournalFileLinux::WriteRecord(const RunJournalView& record)
+{
+    RunJournalView ended = record;
+    ended.state = RunState::Ended;
+    std::string stem;
+    int file = -1;
+    int error = WriteNewLocked(m_folder, EncodeRunJournal(ended), stem, file);
+    if (error != 0)
+        return error;
+    const std::string unfinished = stem + std::string(UnfinishedSuffix);
+    const std::string name = stem + std::string(JournalSuffix);
+    error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
+    if (error == 0)
+        error = SyncFolder(m_folder);
+    close(file);
+    if (error != 0) {
+        unlink((m_folder + "/" + unfinished).c_str());
+        return error;
+    }
+    m_record = m_folder + "/" + name;
+    return 0;
+}
+
+int WriteRunState(int file, RunState state, std::int64_t endedAt)
+{
+    const std::string line = StateLine(state, endedAt);
+    const ssize_t written = pwrite(file, line.data(), line.size(), static_cast<off_t>(StateLineOffset));
+    if (written != static_cast<ssize_t>(line.size()))
+        return written < 0 ? errno : EIO;
+    return fdatasync(file) == 0 ? 0 : errno;
+}
+
+std::string ReadHead(int file)
+{
+    // The header and the first file's names fit well within this, the folder's path
+    // (at most 4096 bytes) and three names of at most 255 bytes included.
+    constexpr std::size_t HeadSize = 16384;
+    std::string head(HeadSize, '\0');
+    std::size_t got = 0;
+    while (got < HeadSize) {
+        const ssize_t n = pread(file, head.data() + got, HeadSize - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    return head;
+}
+
 // ---- Journals left behind -----------------------------------------------------------
 
 LeftoverJournalsLinux::LeftoverJournalsLinux(std::string folder) : m_folder(std::move(folder)) {}
@@ -338,6 +401,13 @@ std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
             continue;
         if (file < 0) {
             claimed.push_back(std::move(leftover));
+            continue;
+        }
+        // A history record is no journal of a run cut short; its header says so without
+        // reading the rest.
+        if (const RunJournalHeader header = DecodeRunJournalHeader(ReadHead(file), false);
+            header.error.empty() && header.state != RunState::Running) {
+            close(file);
             continue;
         }
         std::string bytes;

@@ -28,15 +28,26 @@ public:
     int Write(const RunJournalView& journal) override;
     int Remove() override;
     int Reduce(const RunJournalView& remaining) override;
+    int End(std::int64_t endedAt) override;
+    int WriteRecord(const RunJournalView& record) override;
+    std::string RecordLocation() const override { return m_record; }
     std::string Location() const override;
 
 private:
     void Release();
 
     std::string m_folder;
-    std::string m_name;  // empty until written
-    int m_file = -1;     // holds the lock
+    std::string m_name;    // empty until written
+    int m_file = -1;       // holds the lock
+    std::string m_record;  // the history record, once the run has ended
 };
+
+// Writes the state line of the journal or record open in `file` in place and syncs
+// it. 0 or an errno value.
+int WriteRunState(int file, RunState state, std::int64_t endedAt);
+
+// The first bytes of the journal or record open in `file`: enough for its header.
+std::string ReadHead(int file);
 
 // The journals in the folder that no running instance holds. Claim locks each one it
 // returns until Remove, SetAside or the end of the object. Unfinished temporary files

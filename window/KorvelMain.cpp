@@ -11,6 +11,7 @@
 #include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
+#include "window/UndoOffer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -70,6 +71,8 @@ TfrmKorvelMain::TfrmKorvelMain()
     ShowDateSourceInfo();
     SetFolderToggleLook(m_state.showFolders);
     actZuruecknehmen->setEnabled(false);
+    m_undoOffer = new UndoOffer(this);
+    connect(m_undoOffer, &UndoOffer::found, this, &TfrmKorvelMain::TakeUndoOffer);
     setMinimumSize(1000, 650);
     resize(1000, 650);
     // The enable rules run whenever the event loop is about to wait, in modal dialogs too.
@@ -125,6 +128,9 @@ void TfrmKorvelMain::CreateActions()
     // control let through. The action keeps the key to show it in the menu.
     removeAction(actBeenden);
     actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
+    actVerlauf = CreateAction("actVerlauf", QStringLiteral("Verlauf"), QStringLiteral("Frühere Umbenennungen zeigen und zurücknehmen"),
+                              QKeySequence(Qt::CTRL | Qt::Key_H), ImageUndo);
+    actVerlauf->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#Verlauf"));
     actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, {}, ImageHelp);
     actOrdnerEinAus = CreateAction("actOrdnerEinAus", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_O), ImageFoldersShown);
     actEigenschaften = CreateAction("actEigenschaften", QStringLiteral("Eigenschaften"), {}, {}, ImageProperties);
@@ -135,6 +141,7 @@ void TfrmKorvelMain::CreateActions()
     connect(actZuruecknehmen, &QAction::triggered, this, &TfrmKorvelMain::actZuruecknehmenExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmKorvelMain::actBeendenExecute);
     connect(actProgramminfo, &QAction::triggered, this, &TfrmKorvelMain::actProgramminfoExecute);
+    connect(actVerlauf, &QAction::triggered, this, &TfrmKorvelMain::actVerlaufExecute);
     connect(actHilfe, &QAction::triggered, this, &TfrmKorvelMain::actHilfeExecute);
     connect(actOrdnerEinAus, &QAction::triggered, this, &TfrmKorvelMain::actOrdnerEinAusExecute);
     connect(actEigenschaften, &QAction::triggered, this, &TfrmKorvelMain::actEigenschaftenExecute);
@@ -159,6 +166,7 @@ void TfrmKorvelMain::CreateMenus()
     AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner1"));
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemUmbenennen"), actUmbenennen);
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemZuruecknehmen"), actZuruecknehmen);
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemVerlauf"), actVerlauf);
     AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner2"));
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemHilfe"), actHilfe);
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemInfo"), actProgramminfo);

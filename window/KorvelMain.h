@@ -39,6 +39,7 @@ class FileListView;
 class LongRun;
 class LastColumnFiller;
 class FolderTreeModel;
+class HistoryWindow;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
@@ -47,6 +48,8 @@ enum class PreviewMark : std::uint8_t;
 struct StoredSettings;
 class TfrmInfo;
 class TreeLineStyle;
+class UndoOffer;
+struct OfferedUndo;
 
 // The main window: the folder tree, the file list with its status bar, the rename
 // panel with its preview, and every command of the program.
@@ -144,6 +147,7 @@ public:
     void actUmbenennenExecute();
     void actZuruecknehmenExecute();
     void actProgramminfoExecute();
+    void actVerlaufExecute();
     void actHilfeExecute();
     void actBeendenExecute();
     void OpenHelp(const QString& keyword);
@@ -170,6 +174,13 @@ public:
     void SetRunProgressDelay(std::chrono::milliseconds delay) { m_runProgressDelay = delay; }
     // True while a batch or an undo renames off the window's thread.
     bool RunUnderWay() const { return m_longRun != nullptr; }
+
+    // The history: what Zurücknehmen offers for the folder shown, found off the window's
+    // thread at start and after every change of folder, and the history window.
+    UndoOffer& Offer() { return *m_undoOffer; }
+    HistoryWindow* History() const { return frmVerlauf; }
+    // Takes back a record of the history, as the history window asks.
+    void TakeBackRecord(const std::string& location);
     // True from the moment a batch takes the selected rows until its renames have ended.
     bool ListHeld() const { return m_listHeld; }
 
@@ -253,7 +264,13 @@ private:
     UndoJournal StartRenameBatch();
     void EndRenameBatchUnchanged(const std::string& message);
     void FinishBatch(BatchResult result);
-    void FinishUndo(UndoResult result);
+    // The undo of a record: of the batch Zurücknehmen offers (its files kept in `kept`),
+    // or of any record of the history window (read from the disk, `kept` null).
+    void TakeBack(const std::string& record, UndoJournal* kept);
+    void FinishTakeBack(UndoResult result, RunKind kind, bool ofMainWindow, bool folderShown);
+    void LookForUndoOffer();
+    void TakeUndoOffer(std::shared_ptr<OfferedUndo> offer);
+    void RefreshHistoryWindow();
     // After a batch or an undo: the list and the preview as the folder now stands.
     void ShowFolderAfterRun(bool folderAsBefore);
     // A close asked for during a run is carried out when the run has ended.
@@ -287,6 +304,9 @@ private:
     FolderOpener m_folderOpener;
     std::chrono::milliseconds m_runProgressDelay;
     LongRun* m_longRun = nullptr;     // the batch or undo under way
+    UndoOffer* m_undoOffer = nullptr;
+    std::string m_undoRecord;         // the record Zurücknehmen takes back; empty: none on the disk
+    HistoryWindow* frmVerlauf = nullptr;
     bool m_closeWhenRunEnds = false;  // the user closed the window during it
     bool m_listHeld = false;          // a batch works on the list's rows: no fill, no sort
 
@@ -296,6 +316,7 @@ private:
     QAction* actZuruecknehmen = nullptr;
     QAction* actBeenden = nullptr;
     QAction* actProgramminfo = nullptr;
+    QAction* actVerlauf = nullptr;
     QAction* actHilfe = nullptr;
     QAction* actOrdnerEinAus = nullptr;
     QAction* actEigenschaften = nullptr;

@@ -573,7 +573,7 @@ protected:
             }
         }
         worker.join();
-        SettleJournal(journal, {RunKind::Batch, folder, check.journal}, run);
+        SettleJournal(journal, {RunKind::Batch, folder, check.journal}, run, 1'700'000'000);
         _exit(run.Cancelled() ? 0 : 9);
     }
 

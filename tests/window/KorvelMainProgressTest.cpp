@@ -124,12 +124,25 @@ protected:
         return ProgressWindow()->findChild<QLabel*>(QStringLiteral("lblFortschritt"))->text();
     }
 
-    std::vector<std::string> JournalFiles() const
+    // The journals of runs under way or cut short; the history's records (of ended
+    // runs) lie beside them and are not among them.
+    std::vector<std::string> JournalFiles() const { return StateFiles(RunState::Running); }
+    std::vector<std::string> RecordFiles() const { return StateFiles(RunState::Ended); }
+
+    std::vector<std::string> StateFiles(RunState state) const
     {
         std::vector<std::string> files;
-        for (const std::string& name : DiskNames(".state/Tindel/Korvel"))
-            if (name.ends_with(".journal"))
-                files.push_back(Folder() + ".state/Tindel/Korvel/" + name);
+        for (const std::string& name : DiskNames(".state/Tindel/Korvel")) {
+            if (!name.ends_with(".journal"))
+                continue;
+            const std::string path = Folder() + ".state/Tindel/Korvel/" + name;
+            QFile file(QString::fromStdString(path));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray head = file.read(4096);
+            if (DecodeRunJournalHeader(std::string_view(head.constData(), head.size()), true).state == state)
+                files.push_back(path);
+        }
         return files;
     }
 
@@ -515,8 +528,13 @@ TEST_F(KorvelMainProgressTest, TerminationSignalTurnsTheRunBackAndCloses)
         m_afterRename = [&](int number, const std::string&, const std::string&, int) {
             if (number == c.cancelAfter)
                 PressAbbrechen();
-            if (number == c.signalAfter)
+            if (number == c.signalAfter) {
                 ::raise(SIGTERM);
+                // The event loop reads the signal between two renames, as it would have
+                // by the next one of a real batch.
+                for (int waited = 0; waited < 200 && !window->EndingForSignal(); ++waited)
+                    QTest::qWait(5);
+            }
         };
         m_messages.clear();
         if (c.signalAfter > 0) {

@@ -32,6 +32,9 @@ class KorvelMainRecoveryTest : public KorvelMainStartupTest {
 protected:
     void SetUp() override
     {
+        // Other tests of this program leave history records in the shared state folder.
+        for (const std::string& name : NamesOnDisk(RunJournalFolder()))
+            ::unlink((RunJournalFolder() + "/" + name).c_str());
         KorvelMainStartupTest::SetUp();
         TaskDialog::SetResponder([this](const TaskDialogSetup& setup) {
             m_messages.push_back(setup);
