@@ -7,7 +7,9 @@ namespace korvel {
 void SortNewestFirst(std::vector<HistoryRecord>& records)
 {
     std::sort(records.begin(), records.end(), [](const HistoryRecord& a, const HistoryRecord& b) {
-        return a.endedAt != b.endedAt ? a.endedAt > b.endedAt : a.location > b.location;
+        if (a.endedAt != b.endedAt)
+            return a.endedAt > b.endedAt;
+        return a.startedNs != b.startedNs ? a.startedNs > b.startedNs : a.location > b.location;
     });
 }
 

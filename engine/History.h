@@ -39,7 +39,8 @@ struct HistoryRecord {
     std::size_t files = 0;
     std::string firstOld;  // the first pair, as an example
     std::string firstNew;
-    std::uint64_t bytes = 0;  // the size of the record file
+    std::uint64_t bytes = 0;     // the size of the record file
+    std::int64_t startedNs = 0;  // when the run's journal was made: orders runs of one second
     std::string damage;       // empty, or why its header cannot be read
 };
 
@@ -49,7 +50,7 @@ struct HistoryLimits {
     std::uint64_t bytes = 200ULL * 1000 * 1000;
 };
 
-// Newest first; records of the same second by location, so the order is stable.
+// Newest first; records of the same second by when their runs began.
 void SortNewestFirst(std::vector<HistoryRecord>& records);
 
 // The records beyond the bound, given newest first; damaged ones are not among them.

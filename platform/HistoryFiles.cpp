@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -41,6 +42,18 @@ int OpenRegular(const std::string& path, int flags, struct stat& status)
         return -1;
     }
     return file;
+}
+
+// The journal's name holds when it was made: run-<pid>-<seconds>-<nanoseconds>-<n>. The
+// file's own times change when a record is marked as taken back.
+std::int64_t StartedNs(const std::string& name, const struct stat& status)
+{
+    long long pid = 0;
+    long long seconds = 0;
+    long long nanoseconds = 0;
+    if (std::sscanf(name.c_str(), "run-%lld-%lld-%lld-", &pid, &seconds, &nanoseconds) == 3)
+        return seconds * 1'000'000'000LL + nanoseconds;
+    return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000LL + status.st_mtim.tv_nsec;
 }
 
 bool ReadAll(int file, std::size_t size, std::string& bytes)
@@ -89,6 +102,7 @@ std::vector<HistoryRecord> ReadHistory(const std::string& folder)
         record.firstOld = header.firstOld;
         record.firstNew = header.firstNew;
         record.bytes = static_cast<std::uint64_t>(status.st_size);
+        record.startedNs = StartedNs(name, status);
         // A header that cannot be read is the recovery's to set aside at the next start.
         if (record.damage.empty())
             records.push_back(std::move(record));
@@ -215,9 +229,14 @@ RunState HeldRecord::StateNow() const
     return header.error.empty() ? header.state : RunState::Running;
 }
 
-int HeldRecord::MarkUndone(std::int64_t endedAt)
+int HeldRecord::MarkUndone()
 {
-    return m_file < 0 ? EBADF : WriteRunState(m_file, RunState::Undone, endedAt);
+    if (m_file < 0)
+        return EBADF;
+    const RunJournalHeader header = DecodeRunJournalHeader(ReadHead(m_file), true);
+    if (!header.error.empty())
+        return EINVAL;
+    return WriteRunState(m_file, RunState::Undone, header.endedAt);
 }
 
 }  // namespace korvel

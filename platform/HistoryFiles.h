@@ -58,8 +58,9 @@ public:
     // The record's state as its file says now; Running when it cannot be read.
     RunState StateNow() const;
 
-    // Marks the record as taken back, in place. 0 or an errno value.
-    int MarkUndone(std::int64_t endedAt);
+    // Marks the record as taken back, in place; when its run ended stays as it was. 0 or
+    // an errno value.
+    int MarkUndone();
 
 private:
     int m_file = -1;

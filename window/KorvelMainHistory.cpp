@@ -163,7 +163,7 @@ void TfrmKorvelMain::TakeBack(const std::string& record, UndoJournal* kept)
     }
     run.reset();
     if (held && held->Error() == 0 && !result.cancelled && moved > 0)
-        held->MarkUndone(std::time(nullptr));
+        held->MarkUndone();
     held.reset();
     FinishTakeBack(std::move(result), kind, kept != nullptr, folderShown);
 }
