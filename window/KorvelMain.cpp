@@ -277,9 +277,37 @@ void TfrmKorvelMain::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+// The edit fields' own menus show the keys of their entries, but in this window Strg+Z
+// and Strg+A run the window's commands (Zurücknehmen, Alles auswählen), not the field's.
+// The entries stay; only the keys that would not do what they say go from the menu.
+void TfrmKorvelMain::HideWindowKeysIn(QMenu* menu) const
+{
+    for (QAction* entry : menu->actions()) {
+        const QString text = entry->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        const QKeySequence key = tab >= 0 ? QKeySequence(text.mid(tab + 1), QKeySequence::NativeText) : entry->shortcut();
+        if (key.isEmpty())
+            continue;
+        for (QAction* action : actions()) {
+            if (action->shortcut() != key)
+                continue;
+            if (tab >= 0)
+                entry->setText(text.left(tab));
+            entry->setShortcut({});
+            break;
+        }
+    }
+}
+
 bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ChildPolished:
+        // The fields make their menus afresh each time; a menu is polished before it shows.
+        if (qobject_cast<QLineEdit*>(watched) != nullptr)
+            if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+                HideWindowKeysIn(menu);
+        break;
     case QEvent::ShortcutOverride: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)

@@ -191,6 +191,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void HideWindowKeysIn(QMenu* menu) const;
+
     // Building the window.
     void CreateActions();
     QAction* CreateAction(const char* name, const QString& caption, const QString& hint,
