@@ -15,7 +15,6 @@
 #include "window/UndoOffer.h"
 
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -110,7 +109,8 @@ void BM_StartWithHistory(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         auto window = std::make_unique<TfrmKorvelMain>();
-        QSignalSpy looked(&window->Offer(), &korvel::UndoOffer::looked);
+        bool looked = false;
+        QObject::connect(&window->Offer(), &korvel::UndoOffer::looked, [&] { looked = true; });
         window->SetCommandLineArguments({folder.path + folder.names[0]});
         window->show();
         if (!WaitUntilActive(*window)) {
@@ -118,7 +118,7 @@ void BM_StartWithHistory(benchmark::State& state)
             return;
         }
         state.PauseTiming();
-        while (looked.isEmpty() && clock.elapsed() < 60000)
+        while (!looked && clock.elapsed() < 60000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         offerMs += static_cast<double>(clock.elapsed());
         window.reset();
