@@ -1,0 +1,178 @@
+#include "window/ControlAccess.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QShortcut>
+#include <QToolButton>
+#include <QWidget>
+
+namespace korvel {
+
+namespace {
+
+struct ControlName {
+    const char* control;
+    const char* name;
+    const char* description = "";
+};
+
+// UTF-8 texts; the objectNames are the controls' own.
+constexpr ControlName ControlNames[] = {
+    {"sbPfad", "Ordner im Dateimanager öffnen"},
+    {"editFilterMaske", "Filter", "Nur Namen zeigen, die zum Muster passen, etwa *.jpg; Enter wendet es an"},
+    {"sbFilterMaskeLoeschen", "Filter löschen"},
+    {"tbarMenuBtnMenu", "Menü"},
+    {"XTree", "Ordnerbaum"},
+    {"XFiles", "Dateiliste"},
+    {"pnlStatus", "Statuszeile"},
+    {"editMaske", "Maske", "[#] laufende Nummer, [$] alter Name, [&] Datum"},
+    {"sbOrgNameEinf", "Originalname", "[$] an der Schreibmarke in die Maske einfügen"},
+    {"sbOrgNameEntf", "Originalname aus Maske löschen"},
+    {"editDateiendung", "Endung ändern in"},
+    {"sbNumEinf", "Nummerierung", "[#] an der Schreibmarke in die Maske einfügen"},
+    {"sbNumEntf", "Nummerierung aus Maske löschen"},
+    {"seStartnummer", "beginnen bei", "Startnummer der Nummerierung"},
+    {"sbDateiDatumEinf", "Dateidatum", "[&] an der Schreibmarke in die Maske einfügen"},
+    {"sbDateiDatumEntf", "Dateidatum aus Maske löschen"},
+    {"cbDatumsFormat", "Datumsformat"},
+    {"cbDatumsQuelle", "Datum", "Welches Datum [&] einsetzt"},
+    {"editSuche", "In Dateinamen suchen nach"},
+    {"editErsetze", "und ersetzen durch"},
+    {"seErsetzeVonPos", "Ersetzen: von Position", "0 schaltet das Ersetzen des Bereichs aus"},
+    {"seErsetzeBisPos", "Ersetzen: bis Position"},
+    {"editTeilErsetzen", "Ersetzen: ersetzen durch"},
+    {"seVerschiebeVonPos", "Verschieben: von Position", "0 schaltet das Verschieben aus"},
+    {"seVerschiebeBisPos", "Verschieben: bis Position"},
+    {"seVerschiebeNachPos", "Verschieben: nach Position"},
+    {"sbVerschiebePosLoeschen", "Verschieben zurücksetzen"},
+    {"memVorschau", "Vorschau", "Die neuen Namen der ausgewählten Einträge"},
+};
+
+// The picture-only buttons of the edit fields (Qt makes them, without names of their own).
+constexpr ControlName EditButtonNames[] = {
+    {"editFilterMaske", "Filter anwenden"},
+    {"editMaske", "Maske leeren"},
+    {"editSuche", "Suchtext leeren"},
+    {"editErsetze", "Ersetzungstext leeren"},
+    {"editTeilErsetzen", "Ersetzen des Bereichs ausschalten"},
+};
+
+// Buttons that show a command's picture only speak its caption, which can change.
+constexpr ControlName ButtonsNamedByCommand[] = {
+    {"sbtnStatusOrdnerEinAus", "actOrdnerEinAus"},
+    {"sbtnAlleAuswaehlen", "actAlleAuswaehlen"},
+};
+
+// Alt+letter of the labels: the letter is marked where it first stands in the label.
+struct Mnemonic {
+    const char* label;
+    char letter;
+};
+constexpr Mnemonic Mnemonics[] = {
+    {"lblSuchMaske", 'F'},       {"lblMaske", 'M'},           {"lblDateiendung", 'E'},
+    {"lblStartnummer", 'b'},     {"lblDatumsQuelle", 'D'},    {"lblSuche", 's'},
+    {"lblErsetze", 'r'},         {"lblErsetzeVonPos", 'v'},   {"lblErsetzeBisPos", 'i'},
+    {"lblTeilErsetzen", 'u'},    {"lblVerschiebeVonPos", 'o'}, {"lblVerschiebeBisPos", 'P'},
+    {"lblVerschiebeNachPos", 'a'}, {"lblVorschau", 'c'},
+};
+
+// Fields without a label of their own, reached by a key of their own.
+struct FieldKey {
+    const char* control;
+    QKeyCombination key;
+};
+const FieldKey FieldKeys[] = {
+    {"cbDatumsFormat", Qt::ALT | Qt::Key_T},
+    {"editMaske", Qt::CTRL | Qt::Key_L},
+};
+
+template <typename T = QWidget>
+T* Child(QWidget& window, const char* name)
+{
+    return window.findChild<T*>(QString::fromLatin1(name));
+}
+
+void NameControl(QWidget& control, const QString& name, const QString& description)
+{
+    if (control.accessibleName().isEmpty())
+        control.setAccessibleName(name);
+    if (control.accessibleDescription().isEmpty() && !description.isEmpty())
+        control.setAccessibleDescription(description);
+}
+
+void NameEditButtons(QWidget& window)
+{
+    for (const ControlName& entry : EditButtonNames)
+        if (auto* edit = Child<QLineEdit>(window, entry.control))
+            for (QToolButton* button : edit->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+                NameControl(*button, QString::fromUtf8(entry.name), {});
+}
+
+void NameButtonsByCommand(QWidget& window)
+{
+    for (const ControlName& entry : ButtonsNamedByCommand) {
+        auto* button = Child<QAbstractButton>(window, entry.control);
+        auto* action = window.findChild<QAction*>(QString::fromLatin1(entry.name));
+        if (!button || !action)
+            continue;
+        auto follow = [button, action] { button->setAccessibleName(action->text().remove(QLatin1Char('&'))); };
+        follow();
+        QObject::connect(action, &QAction::changed, button, follow);
+    }
+}
+
+void MarkMnemonics(QWidget& window)
+{
+    for (const Mnemonic& entry : Mnemonics) {
+        auto* label = Child<QLabel>(window, entry.label);
+        if (!label || !label->buddy() || label->text().contains(QLatin1Char('&')))
+            continue;
+        QString text = label->text();
+        const qsizetype at = text.indexOf(QLatin1Char(entry.letter));
+        if (at >= 0)
+            label->setText(text.insert(at, QLatin1Char('&')));
+    }
+}
+
+void AddFieldKeys(QWidget& window)
+{
+    for (const FieldKey& entry : FieldKeys) {
+        QWidget* field = Child(window, entry.control);
+        if (!field)
+            continue;
+        auto* key = new QShortcut(QKeySequence(entry.key), &window);
+        key->setObjectName(QStringLiteral("key_") + QString::fromLatin1(entry.control));
+        QObject::connect(key, &QShortcut::activated, field, [field] { field->setFocus(Qt::ShortcutFocusReason); });
+    }
+}
+
+// The status bar is a plain panel to Qt; a screen reader finds and reads it as the
+// window's status bar.
+QAccessibleInterface* StatusBarInterface(const QString&, QObject* object)
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget && widget->objectName() == QLatin1String("pnlStatus"))
+        return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    return nullptr;
+}
+
+}  // namespace
+
+void SetUpControlAccess(QWidget& window)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(StatusBarInterface), true);
+    (void)factoryInstalled;
+    for (const ControlName& entry : ControlNames)
+        if (QWidget* control = Child(window, entry.control))
+            NameControl(*control, QString::fromUtf8(entry.name), QString::fromUtf8(entry.description));
+    NameEditButtons(window);
+    NameButtonsByCommand(window);
+    MarkMnemonics(window);
+    AddFieldKeys(window);
+}
+
+}  // namespace korvel
