@@ -50,10 +50,16 @@ std::string_view SingleDash(std::string_view option)
     return option.starts_with("--") ? option.substr(1) : option;
 }
 
-CommandLineRequest Refusal(const std::string& argument, bool missingValue)
+CommandLineRequest Answer(CommandLineRequest::Kind kind)
 {
     CommandLineRequest request;
-    request.kind = CommandLineRequest::Kind::Refused;
+    request.kind = kind;
+    return request;
+}
+
+CommandLineRequest Refusal(const std::string& argument, bool missingValue)
+{
+    CommandLineRequest request = Answer(CommandLineRequest::Kind::Refused);
     request.refusedArgument = argument;
     request.missingValue = missingValue;
     return request;
@@ -76,9 +82,9 @@ CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments)
             continue;
         }
         if (argument == "-h" || argument == "--help")
-            return CommandLineRequest{.kind = CommandLineRequest::Kind::Help};
+            return Answer(CommandLineRequest::Kind::Help);
         if (argument == "-v" || argument == "--version")
-            return CommandLineRequest{.kind = CommandLineRequest::Kind::Version};
+            return Answer(CommandLineRequest::Kind::Version);
         const std::string_view option = SingleDash(argument);
         // QApplication also reads "-style=NAME" and "-stylesheet=FILE".
         const std::string_view name = option.substr(0, option.find('='));

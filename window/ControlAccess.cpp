@@ -4,6 +4,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
@@ -150,22 +152,86 @@ void AddFieldKeys(QWidget& window)
     }
 }
 
+// On Linux Qt names a drop-down by its current entry and leaves its label to a
+// relation, so the name given to it is never read, and a screen reader's list of
+// controls shows "Jahr-Monat-Tag" where it should show "Datumsformat". This one is named
+// by its name and tells the entry as its value.
+class NamedComboBox : public QAccessibleWidget {
+public:
+    explicit NamedComboBox(QComboBox* box) : QAccessibleWidget(box, QAccessible::ComboBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Value)
+            return Box()->currentText();
+        if (kind != QAccessible::Name)
+            return QAccessibleWidget::text(kind);
+        // Its given name, else its label's text; a drop-down with neither keeps Qt's
+        // name, the current entry.
+        const QString name = QAccessibleWidget::text(kind);
+        return name.isEmpty() ? Box()->currentText() : name;
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.expandable = true;
+        state.expanded = Box()->view()->isVisible();
+        return state;
+    }
+
+    // The entries, as Qt's own drop-down shows them.
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int index) const override
+    {
+        return index == 0 ? QAccessible::queryAccessibleInterface(Box()->view()) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && child->object() == Box()->view() ? 0 : -1;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction()} + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action != showMenuAction() && action != pressAction())
+            return QAccessibleWidget::doAction(action);
+        if (Box()->view()->isVisible())
+            Box()->hidePopup();
+        else
+            Box()->showPopup();
+    }
+
+private:
+    QComboBox* Box() const { return static_cast<QComboBox*>(widget()); }
+};
+
 // The status bar is a plain panel to Qt; a screen reader finds and reads it as the
 // window's status bar.
-QAccessibleInterface* StatusBarInterface(const QString&, QObject* object)
+QAccessibleInterface* InterfaceOf(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
-    if (widget && widget->objectName() == QLatin1String("pnlStatus"))
+    if (!widget)
+        return nullptr;
+    if (widget->objectName() == QLatin1String("pnlStatus"))
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
+    if (className == QLatin1String("QComboBox"))
+        return new NamedComboBox(static_cast<QComboBox*>(widget));
     return nullptr;
 }
 
 }  // namespace
 
+void InstallAccessibleInterfaces()
+{
+    QAccessible::installFactory(InterfaceOf);
+}
+
 void SetUpControlAccess(QWidget& window)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(StatusBarInterface), true);
-    (void)factoryInstalled;
     for (const ControlName& entry : ControlNames)
         if (QWidget* control = Child(window, entry.control))
             NameControl(*control, QString::fromUtf8(entry.name), QString::fromUtf8(entry.description));

@@ -17,4 +17,10 @@ namespace korvel {
 // Controls are found by their object names, after the layout has built them all.
 void SetUpControlAccess(QWidget& window);
 
+// What the status bar and the drop-downs are to a screen reader. Qt fixes a control's
+// accessible interface the first time it reports a change, which its controls do while
+// they are made, so this comes after the application object and before the first
+// control; a second call changes nothing.
+void InstallAccessibleInterfaces();
+
 }  // namespace korvel

@@ -59,6 +59,7 @@ TfrmKorvelMain::TfrmKorvelMain()
       m_folderOpener(OpenFolderAccess),
       m_runProgressDelay(LongRun::UsualDelay)
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);
     m_imageListBtn = CreateButtonImages();
