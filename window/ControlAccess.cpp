@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -46,7 +47,7 @@ constexpr ControlName ControlNames[] = {
     {"editErsetze", "und ersetzen durch"},
     {"seErsetzeVonPos", "Ersetzen: von Position", "0 schaltet das Ersetzen des Bereichs aus"},
     {"seErsetzeBisPos", "Ersetzen: bis Position"},
-    {"editTeilErsetzen", "Ersetzen: ersetzen durch"},
+    {"editTeilErsetzen", "Ersetzen: neuer Text"},
     {"seVerschiebeVonPos", "Verschieben: von Position", "0 schaltet das Verschieben aus"},
     {"seVerschiebeBisPos", "Verschieben: bis Position"},
     {"seVerschiebeNachPos", "Verschieben: nach Position"},
@@ -112,6 +113,15 @@ void NameEditButtons(QWidget& window)
         if (auto* edit = Child<QLineEdit>(window, entry.control))
             for (QToolButton* button : edit->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
                 NameControl(*button, QString::fromUtf8(entry.name), {});
+}
+
+// A tool bar keeps a button for the commands it has no room for, hidden while all fit;
+// a screen reader lists it all the same.
+void NameToolBarExtensions(QWidget& window)
+{
+    for (QToolBar* bar : window.findChildren<QToolBar*>())
+        if (auto* more = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            NameControl(*more, QStringLiteral("Weitere Befehle"), {});
 }
 
 void NameButtonsByCommand(QWidget& window)
@@ -236,6 +246,7 @@ void SetUpControlAccess(QWidget& window)
         if (QWidget* control = Child(window, entry.control))
             NameControl(*control, QString::fromUtf8(entry.name), QString::fromUtf8(entry.description));
     NameEditButtons(window);
+    NameToolBarExtensions(window);
     NameButtonsByCommand(window);
     MarkMnemonics(window);
     AddFieldKeys(window);

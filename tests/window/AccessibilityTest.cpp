@@ -58,11 +58,12 @@ std::string NameOfObject(const QObject* object)
     return path;
 }
 
-// The tree of the window as the accessibility bridge walks it; the rows of lists and
-// trees and the entries of drop-downs are their content, not controls.
+// The tree of the window as the accessibility bridge walks it, hidden controls
+// included, as the bridge lists them; the rows of lists and trees and the entries of
+// drop-downs are their content, not controls.
 void Walk(QAccessibleInterface* node, std::vector<Found>& found)
 {
-    if (!node || !node->isValid() || node->state().invisible)
+    if (!node || !node->isValid())
         return;
     const QAccessible::Role role = node->role();
     if (Operated(role))
