@@ -10,6 +10,8 @@ set(CPACK_PACKAGE_VENDOR "Tindel Software")
 set(CPACK_PACKAGE_CONTACT "Tindel Software <${KORVEL_MAINTAINER_MAIL}>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "batch renamer for the files of one folder")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${KORVEL_HOMEPAGE}")
+# The four parts the program shows with --version (CPack would take three).
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The package carries the program without its debugging data.
 set(CPACK_STRIP_FILES ON)
@@ -23,9 +25,9 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n, shared
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "adwaita-icon-theme, hicolor-icon-theme")
 # Folders that belong to other packages (/usr, /usr/share …) are not claimed.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
+# CPack puts the summary above these lines as the synopsis.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "batch renamer for the files of one folder
-Korvel renames hundreds of photos, scans or recordings of one folder at
+    "Korvel renames hundreds of photos, scans or recordings of one folder at
 once: pick the folder, select the files, and describe the new names with a
 mask of a running number, the old name and the file's date or the photo's
 recording date. A preview follows every keystroke; every new name is checked

@@ -27,9 +27,11 @@ ok "package $(basename "$deb")"
 version=$(dpkg-deb -f "$deb" Version)
 [[ $(basename "$deb") == "korvel_${version}_${architecture}.deb" ]] || fail "file name does not carry version $version"
 depends=$(dpkg-deb -f "$deb" Depends)
+# The package names alone, one a line.
+sed 's/([^)]*)//g; s/ //g' <<<"$depends" | tr ',|' '\n\n' >"$work/depends"
 for needed in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6dbus6 libicu72 libexiv2-27 \
               libheif1 libavformat59 zlib1g qt6-qpa-plugins qt6-translations-l10n shared-mime-info xdg-utils; do
-    grep -qE "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
+    grep -qxF "$needed" "$work/depends" || fail "Depends lacks $needed: $depends"
 done
 ok "dependencies: $depends"
 
@@ -75,7 +77,7 @@ head -1 "$root/usr/share/doc/korvel/copyright" \
     || fail "copyright file not in the machine-readable format"
 
 # lintian: errors fail, warnings are shown.
-if lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian" 2>&1; then
+if lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian" 2>&1; then
     ok "lintian shows no error"
 else
     fail "lintian"
