@@ -220,7 +220,7 @@ private:
 };
 
 // The status bar is a plain panel to Qt; a screen reader finds and reads it as the
-// window's status bar.
+// window's status bar. Drop-downs are named as above.
 QAccessibleInterface* InterfaceOf(const QString& className, QObject* object)
 {
     auto* widget = qobject_cast<QWidget*>(object);
@@ -228,8 +228,10 @@ QAccessibleInterface* InterfaceOf(const QString& className, QObject* object)
         return nullptr;
     if (widget->objectName() == QLatin1String("pnlStatus"))
         return new QAccessibleWidget(widget, QAccessible::StatusBar);
-    if (className == QLatin1String("QComboBox"))
-        return new NamedComboBox(static_cast<QComboBox*>(widget));
+    // An editable one keeps Qt's interface, which also covers its edit field.
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && className == QLatin1String("QComboBox") &&
+                                                      !box->isEditable())
+        return new NamedComboBox(box);
     return nullptr;
 }
 
