@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMenu>
+#include <QMetaEnum>
 #include <QShortcut>
 #include <map>
 #include <set>
@@ -111,7 +112,9 @@ TEST_F(AccessibilityTest, EveryControlHasANameOfItsOwn)
     ASSERT_GE(controls.size(), 30u) << "the walk missed the window's controls";
     std::map<QString, std::string> owners;
     for (const Found& control : controls) {
-        EXPECT_FALSE(control.name.isEmpty()) << control.objectName << " (role " << control.role << ") has no name";
+        EXPECT_FALSE(control.name.isEmpty())
+            << control.objectName << " (" << QMetaEnum::fromType<QAccessible::Role>().valueToKey(control.role)
+            << ") has no name";
         if (control.name.isEmpty())
             continue;
         const auto [first, fresh] = owners.emplace(control.name, control.objectName);
