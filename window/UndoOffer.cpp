@@ -24,10 +24,10 @@ std::shared_ptr<UndoOffer::Offer> FindOffer(const std::string& historyFolder, co
     const std::unique_ptr<FolderAccess> folder = OpenFolderAccess(folderPath);
     if (!SameFile(newest->folder, folder->Identity(), IdentityRule::Exact))
         return nullptr;
-    // Read without the record's lock: what is offered is checked again, locked, when the
+    // Read without the record's lock, so that a look never stands in the way of another
+    // instance taking the record back: what is offered is checked again, locked, when the
     // user takes it back.
-    HeldRecord held(newest->location);
-    DecodedRunJournal record = held.Error() == 0 ? held.Load() : DecodedRunJournal{{}, "belegt"};
+    DecodedRunJournal record = LoadRecord(newest->location);
     if (!record.error.empty() || stop.stop_requested())
         return nullptr;
     const std::vector<FileIdentity> now = folder->IdentitiesOf(record.journal.files.newNames);

@@ -8,6 +8,7 @@
 #include "window/HistoryWindow.h"
 #include "window/UndoOffer.h"
 
+#include <QFile>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -211,6 +212,31 @@ TEST_F(KorvelMainHistoryTest, RecordHeldElsewhereOrTakenBackIsRefusedAndTheHisto
     QTest::mouseClick(history->findChild<QPushButton*>(QStringLiteral("bbVerlaufLoeschen")), Qt::LeftButton);
     EXPECT_EQ(m_messages.back().defaultButton, TaskButtonNo);
     EXPECT_TRUE(ReadHistory(m_stateDir.path().toStdString() + "/Tindel/Korvel").empty());
+}
+
+// A record damaged on the disk is never used: taking it back sets it aside, names it,
+// and touches no file.
+TEST_F(KorvelMainHistoryTest, DamagedRecordIsSetAsideAndNamed)
+{
+    ShowFolder("kaputt", {"a.txt", "b.txt"});
+    Rename({"a.txt", "b.txt"}, "n[#]");
+    const std::string folder = m_stateDir.path().toStdString() + "/Tindel/Korvel";
+    const std::vector<HistoryRecord> records = ReadHistory(folder);
+    ASSERT_EQ(records.size(), 1u);
+    {
+        QFile file(QString::fromStdString(records[0].location));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(file.size() - 30));
+        ASSERT_EQ(file.write("X"), 1);
+    }
+    m_messages.clear();
+    window->TakeBackRecord(records[0].location);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_TRUE(m_messages[0].text.contains(QStringLiteral("ist beschädigt (Prüfsumme falsch)")))
+        << m_messages[0].text.toStdString();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(records[0].location + ".damaged")));
+    EXPECT_THAT(DiskNames("kaputt"), ElementsAre("n1.txt", "n2.txt"));
+    EXPECT_TRUE(ReadHistory(folder).empty());
 }
 
 }  // namespace
