@@ -12,6 +12,7 @@
 #include "engine/RenameRun.h"
 #include "platform/FolderAccessLinux.h"
 #include "engine/RunControl.h"
+#include "platform/HistoryFiles.h"
 #include "platform/RunJournalFiles.h"
 #include "platform/TerminationSignals.h"
 
@@ -635,6 +636,60 @@ TEST_F(TerminationMatrix, SigtermTurnsTheBatchBackBeforeTheProcessEnds)
         ExpectEveryFileHome(folder, true);
         EXPECT_TRUE(NamesIn(m_state).empty());
     }
+}
+
+// ---- The history after a process has ended ------------------------------------------------
+
+// A batch in a child process that ends it as the window does (its journal becomes the
+// record) and is then killed: the next process finds the record as the newest of the
+// folder, every file still under its new name, and taking it back gives every file its
+// old name.
+TEST_F(CrashMatrix, BatchOfAKilledProcessCanBeTakenBackByTheNext)
+{
+    const std::size_t count = FileCount();
+    const std::string folder = MakeFolder("verlauf", count);
+    m_newNames = NewNames(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        FolderAccessLinux access(folder);
+        const BatchCheck check = Check(folder);
+        JournalFileLinux journal(m_state);
+        if (!check.Passed() || journal.Write({RunKind::Batch, folder, check.journal}) != 0)
+            _exit(3);
+        RenameRun run(check.journal, RunDirection::ToNewNames, access);
+        run.RunToEnd();
+        if (SettleJournal(journal, {RunKind::Batch, folder, check.journal}, run, 1'700'000'000) != 0)
+            _exit(4);
+        for (;;)
+            pause();
+    }
+    // Killed once the record is there.
+    for (int waited = 0; waited < 30000 && ReadHistory(m_state).empty(); ++waited)
+        usleep(1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ExpectEveryFileHome(folder, false);
+
+    EXPECT_EQ(Recover(RecoveryAnswer::OldNames).questions, 0) << "a record is no run cut short";
+    const std::vector<HistoryRecord> records = ReadHistory(m_state);
+    const HistoryRecord* newest = NewestRecordOf(records, folder);
+    ASSERT_NE(newest, nullptr);
+    ASSERT_TRUE(MayBeTakenBack(*newest));
+    HeldRecord held(newest->location);
+    ASSERT_EQ(held.Error(), 0);
+    const DecodedRunJournal record = held.Load();
+    ASSERT_EQ(record.error, "");
+    FolderAccessLinux access(folder);
+    EXPECT_EQ(FilesStillUnderTheirNames(record.journal.files, access.IdentitiesOf(record.journal.files.newNames),
+                                        IdentityRule::Exact),
+              count);
+    const UndoResult undo = UndoBatch(record.journal.files, access);
+    EXPECT_TRUE(undo.unmoved.empty());
+    ASSERT_EQ(held.MarkUndone(), 0);
+    ExpectEveryFileHome(folder, true);
+    EXPECT_FALSE(MayBeTakenBack(ReadHistory(m_state).front()));
 }
 
 }  // namespace
