@@ -303,11 +303,8 @@ int WriteRunState(int file, RunState state, std::int64_t endedAt)
     return fdatasync(file) == 0 ? 0 : errno;
 }
 
-std::string ReadHead(int file)
+std::string ReadHead(int file, std::size_t HeadSize)
 {
-    // The header and the first file's names fit well within this, the folder's path
-    // (at most 4096 bytes) and three names of at most 255 bytes included.
-    constexpr std::size_t HeadSize = 16384;
     std::string head(HeadSize, '\0');
     std::size_t got = 0;
     while (got < HeadSize) {
@@ -405,8 +402,8 @@ std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
         }
         // A history record is no journal of a run cut short; its header says so without
         // reading the rest.
-        if (const RunJournalHeader header = DecodeRunJournalHeader(ReadHead(file), false);
-            header.error.empty() && header.state != RunState::Running) {
+        if (const RunJournalHeader header = DecodeRunJournalHeader(ReadHead(file, StateLineEnd), false);
+            header.state != RunState::Running) {
             close(file);
             continue;
         }

@@ -46,8 +46,11 @@ private:
 // it. 0 or an errno value.
 int WriteRunState(int file, RunState state, std::int64_t endedAt);
 
-// The first bytes of the journal or record open in `file`: enough for its header.
-std::string ReadHead(int file);
+// The first bytes of the journal or record open in `file`. The default is enough for
+// its header and first file, the folder's path (at most 4096 bytes) and three names of
+// at most 255 bytes included; StateLineEnd for its state alone.
+inline constexpr std::size_t WholeHeadSize = 16384;
+std::string ReadHead(int file, std::size_t size = WholeHeadSize);
 
 // The journals in the folder that no running instance holds. Claim locks each one it
 // returns until Remove, SetAside or the end of the object. Unfinished temporary files

@@ -17,6 +17,7 @@ constexpr std::size_t StateWordWidth = 7;
 constexpr std::size_t StateTimeDigits = 12;
 constexpr std::size_t StateLineSize = StateLabel.size() + StateWordWidth + 1 + StateTimeDigits + 1;
 static_assert(StateLineOffset == Magic.size());
+static_assert(StateLineEnd == StateLineOffset + StateLineSize);
 
 std::string_view StateWord(RunState state)
 {
@@ -290,6 +291,9 @@ RunJournalHeader DecodeRunJournalHeader(std::string_view prefix, bool complete)
     RunJournal journal;
     std::size_t count = 0;
     header.error = DecodeHead(reader, journal, count);
+    // The state comes first: a prefix cut short after it still tells it.
+    header.state = journal.state;
+    header.endedAt = journal.endedAt;
     if (!header.error.empty()) {
         if (!complete)
             header.error = "Kopf unvollständig";

@@ -31,6 +31,7 @@ std::string EncodeRunJournal(const RunJournalView& journal);
 
 // Where the state line lies in the file, and its bytes for a state.
 inline constexpr std::size_t StateLineOffset = 17;
+inline constexpr std::size_t StateLineEnd = StateLineOffset + 27;
 std::string StateLine(RunState state, std::int64_t endedAt);
 
 // What the first bytes of a journal tell without the rest: its state, kind, folder,

@@ -291,7 +291,8 @@ TaskDialogButton TaskDialog::ShowMessageBox(QWidget* parent, const TaskDialogSet
     }
     QPushButton* extra = nullptr;
     if (!setup.extraButton.isEmpty())
-        extra = AddOwnButton(box, setup.extraButton, "bbAufgeben", setup.extraButton, QMessageBox::DestructiveRole);
+        // Apart from the answers, at the far left in every desktop's order of buttons.
+        extra = AddOwnButton(box, setup.extraButton, "bbAufgeben", setup.extraButton, QMessageBox::ResetRole);
     QPushButton* copy = nullptr;
     QPushButton* save = nullptr;
     if (!setup.fullReport.empty()) {

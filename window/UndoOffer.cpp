@@ -3,6 +3,7 @@
 #include "engine/RenameBatch.h"
 #include "platform/FolderAccessLinux.h"
 #include "platform/HistoryFiles.h"
+#include "platform/ThreadPriority.h"
 
 #include <QMetaObject>
 #include <ctime>
@@ -12,12 +13,9 @@ namespace korvel {
 namespace {
 
 // The newest record of the folder, read whole, if Zurücknehmen may take it back.
-std::shared_ptr<UndoOffer::Offer> FindOffer(const std::string& historyFolder, const std::string& folderPath,
-                                            bool prune, const std::stop_token& stop)
+std::shared_ptr<UndoOffer::Offer> FindOffer(const std::vector<HistoryRecord>& records, const std::string& folderPath,
+                                            const std::stop_token& stop)
 {
-    std::vector<HistoryRecord> records = ReadHistory(historyFolder);
-    if (prune)
-        PruneHistory(records, std::time(nullptr));
     const HistoryRecord* newest = NewestRecordOf(records, folderPath);
     if (newest == nullptr || !MayBeTakenBack(*newest) || stop.stop_requested())
         return nullptr;
@@ -68,7 +66,10 @@ void UndoOffer::LookFor(const std::string& folderPath)
     auto done = std::make_shared<std::atomic<bool>>(false);
     m_workers.push_back({done, std::jthread([this, generation, prune, folderPath, done,
                                              folder = m_historyFolder](std::stop_token stop) {
-                             std::shared_ptr<Offer> offer = FindOffer(folder, folderPath, prune, stop);
+                             // The window's start and its list come first.
+                             LowerThisThreadsPriority();
+                             std::vector<HistoryRecord> records = ReadHistory(folder);
+                             std::shared_ptr<Offer> offer = FindOffer(records, folderPath, stop);
                              if (!stop.stop_requested())
                                  QMetaObject::invokeMethod(
                                      this,
@@ -76,6 +77,10 @@ void UndoOffer::LookFor(const std::string& folderPath)
                                          Deliver(generation, std::move(offer));
                                      },
                                      Qt::QueuedConnection);
+                             // Once per run of the program, after the offer: nobody waits
+                             // for the removal of old records.
+                             if (prune)
+                                 PruneHistory(records, std::time(nullptr));
                              *done = true;
                          })});
 }
