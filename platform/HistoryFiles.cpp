@@ -236,7 +236,10 @@ int HeldRecord::MarkUndone()
     const RunJournalHeader header = DecodeRunJournalHeader(ReadHead(m_file), true);
     if (!header.error.empty())
         return EINVAL;
-    return WriteRunState(m_file, RunState::Undone, header.endedAt);
+    // Not synced: other instances read the mark from the page cache at once, and a mark
+    // lost to a power cut costs nothing but a second look, which finds the files no
+    // longer under the record's names and moves none of them.
+    return WriteRunState(m_file, RunState::Undone, header.endedAt, false);
 }
 
 }  // namespace korvel

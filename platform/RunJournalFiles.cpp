@@ -104,6 +104,30 @@ int WriteNewLocked(const std::string& folder, const std::string& bytes, std::str
     return error;
 }
 
+// A new journal of the folder: written locked and synced under an unfinished name, then
+// renamed to its own name, which no other journal has, and the folder synced. `file`
+// keeps the lock, `name` receives the name; on failure nothing is left.
+int PlaceNew(const std::string& folder, const std::string& bytes, int& file, std::string& name)
+{
+    std::string stem;
+    if (const int error = WriteNewLocked(folder, bytes, stem, file); error != 0)
+        return error;
+    const std::string unfinished = stem + std::string(UnfinishedSuffix);
+    const std::string placed = stem + std::string(JournalSuffix);
+    int error = FolderAccessLinux(folder).RenameNoReplace(unfinished, placed);
+    if (error == 0)
+        error = SyncFolder(folder);
+    if (error != 0) {
+        unlink((folder + "/" + unfinished).c_str());
+        unlink((folder + "/" + placed).c_str());
+        close(file);
+        file = -1;
+        return error;
+    }
+    name = placed;
+    return 0;
+}
+
 // The bytes written beside the file at `path` and renamed over it, locked before the
 // rename: the name holds the whole old or the whole new file at every moment, and no
 // other instance can claim the new one in between. The folder is synced by the caller.
@@ -215,23 +239,7 @@ int JournalFileLinux::Write(const RunJournalView& journal)
         return ENOENT;
     if (const int error = MakeFolders(m_folder); error != 0)
         return error;
-    std::string stem;
-    int error = WriteNewLocked(m_folder, EncodeRunJournal(journal), stem, m_file);
-    if (error != 0)
-        return error;
-    const std::string unfinished = stem + std::string(UnfinishedSuffix);
-    const std::string name = stem + std::string(JournalSuffix);
-    error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
-    if (error == 0)
-        error = SyncFolder(m_folder);
-    if (error != 0) {
-        unlink((m_folder + "/" + unfinished).c_str());
-        unlink((m_folder + "/" + name).c_str());
-        Release();
-        return error;
-    }
-    m_name = name;
-    return 0;
+    return PlaceNew(m_folder, EncodeRunJournal(journal), m_file, m_name);
 }
 
 // The folder is not synced after the removal: a journal that comes back after a power
@@ -275,32 +283,22 @@ int JournalFileLinux::WriteRecord(const RunJournalView& record)
 {
     RunJournalView ended = record;
     ended.state = RunState::Ended;
-    std::string stem;
     int file = -1;
-    int error = WriteNewLocked(m_folder, EncodeRunJournal(ended), stem, file);
-    if (error != 0)
+    std::string name;
+    if (const int error = PlaceNew(m_folder, EncodeRunJournal(ended), file, name); error != 0)
         return error;
-    const std::string unfinished = stem + std::string(UnfinishedSuffix);
-    const std::string name = stem + std::string(JournalSuffix);
-    error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
-    if (error == 0)
-        error = SyncFolder(m_folder);
     close(file);
-    if (error != 0) {
-        unlink((m_folder + "/" + unfinished).c_str());
-        return error;
-    }
     m_record = m_folder + "/" + name;
     return 0;
 }
 
-int WriteRunState(int file, RunState state, std::int64_t endedAt)
+int WriteRunState(int file, RunState state, std::int64_t endedAt, bool sync)
 {
     const std::string line = StateLine(state, endedAt);
     const ssize_t written = pwrite(file, line.data(), line.size(), static_cast<off_t>(StateLineOffset));
     if (written != static_cast<ssize_t>(line.size()))
         return written < 0 ? errno : EIO;
-    return fdatasync(file) == 0 ? 0 : errno;
+    return !sync || fdatasync(file) == 0 ? 0 : errno;
 }
 
 std::string ReadHead(int file, std::size_t HeadSize)

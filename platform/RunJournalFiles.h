@@ -42,9 +42,9 @@ private:
     std::string m_record;  // the history record, once the run has ended
 };
 
-// Writes the state line of the journal or record open in `file` in place and syncs
-// it. 0 or an errno value.
-int WriteRunState(int file, RunState state, std::int64_t endedAt);
+// Writes the state line of the journal or record open in `file` in place, and syncs
+// it unless told not to. 0 or an errno value.
+int WriteRunState(int file, RunState state, std::int64_t endedAt, bool sync = true);
 
 // The first bytes of the journal or record open in `file`. The default is enough for
 // its header and first file, the folder's path (at most 4096 bytes) and three names of
