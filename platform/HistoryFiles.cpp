@@ -177,7 +177,10 @@ std::size_t RemoveAllRecords(const std::string& folder)
 std::string SetRecordAside(const std::string& location)
 {
     for (int n = 1; n < 100; ++n) {
-        const std::string aside = location + (n == 1 ? "" : "." + std::to_string(n)) + ".damaged";
+        std::string aside = location;
+        if (n > 1)
+            aside.append(".").append(std::to_string(n));
+        aside.append(".damaged");
         if (link(location.c_str(), aside.c_str()) == 0) {
             unlink(location.c_str());
             return aside;
