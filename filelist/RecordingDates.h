@@ -1,6 +1,7 @@
 #pragma once
 
-#include "platform/RecordingTime.h"
+#include "filelist/media/RecordingTime.h"
+#include "platform/FileVersion.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "window/ActionBinding.h"
 #include "window/ButtonImages.h"
+#include "window/ControlAccess.h"
 #include "window/FileListView.h"
 #include "window/LongRun.h"
 #include "window/MenuStyle.h"
@@ -13,6 +14,7 @@
 #include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
+#include "window/UndoOffer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -60,6 +62,7 @@ TfrmKorvelMain::TfrmKorvelMain()
       m_folderOpener(OpenFolderAccess),
       m_runProgressDelay(LongRun::UsualDelay)
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);
     m_imageListBtn = CreateButtonImages();
@@ -69,10 +72,13 @@ TfrmKorvelMain::TfrmKorvelMain()
     CreatePreviewParts();
     LayOutWindow();
     SetKeyboardOrder();
+    SetUpControlAccess(*this);
     ConnectHandlers();
     ShowDateSourceInfo();
     SetFolderToggleLook(m_state.showFolders);
     actZuruecknehmen->setEnabled(false);
+    m_undoOffer = new UndoOffer(this);
+    connect(m_undoOffer, &UndoOffer::found, this, &TfrmKorvelMain::TakeUndoOffer);
     setMinimumSize(1000, 650);
     resize(1000, 650);
     // The enable rules run whenever the event loop is about to wait, in modal dialogs too.
@@ -119,7 +125,7 @@ void TfrmKorvelMain::CreateActions()
     actUmbenennen = CreateAction("actUmbenennen", QStringLiteral("Umbenennen"), {},
                                  QKeySequence(Qt::CTRL | Qt::Key_U), ImageRename);
     actUmbenennen->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#DateienUmbenennen"));
-    actAlleAuswaehlen = CreateAction("actAlleAuswaehlen", QStringLiteral("Alles auswählen"),
+    actAlleAuswaehlen = CreateAction("actAlleAuswaehlen", QStringLiteral("Alle auswählen"),
                                      QStringLiteral("Alle Elemente auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
                                      ImageSelectAll);
     actZuruecknehmen = CreateAction("actZuruecknehmen", QStringLiteral("Zurücknehmen"), {},
@@ -131,7 +137,14 @@ void TfrmKorvelMain::CreateActions()
     // control let through. The action keeps the key to show it in the menu.
     removeAction(actBeenden);
     actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
-    actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, {}, ImageHelp);
+    actVerlauf = CreateAction("actVerlauf", QStringLiteral("Verlauf"),
+                              QStringLiteral("Frühere Umbenennungen zeigen und zurücknehmen"),
+                              QKeySequence(Qt::CTRL | Qt::Key_H), ImageUndo);
+    actVerlauf->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#Verlauf"));
+    actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, QKeySequence(Qt::Key_F1), ImageHelp);
+    // F1 opens the help of the control with the focus (below); the action keeps the key
+    // to show it in the menu.
+    removeAction(actHilfe);
     actOrdnerEinAus = CreateAction("actOrdnerEinAus", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_O), ImageFoldersShown);
     actEigenschaften = CreateAction("actEigenschaften", QStringLiteral("Eigenschaften"), {}, {}, ImageProperties);
     actFilterLoeschen = CreateAction("actFilterLoeschen", {}, QStringLiteral("Filter löschen"), {}, ImageClear);
@@ -141,6 +154,7 @@ void TfrmKorvelMain::CreateActions()
     connect(actZuruecknehmen, &QAction::triggered, this, &TfrmKorvelMain::actZuruecknehmenExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmKorvelMain::actBeendenExecute);
     connect(actProgramminfo, &QAction::triggered, this, &TfrmKorvelMain::actProgramminfoExecute);
+    connect(actVerlauf, &QAction::triggered, this, &TfrmKorvelMain::actVerlaufExecute);
     connect(actHilfe, &QAction::triggered, this, &TfrmKorvelMain::actHilfeExecute);
     connect(actOrdnerEinAus, &QAction::triggered, this, &TfrmKorvelMain::actOrdnerEinAusExecute);
     connect(actEigenschaften, &QAction::triggered, this, &TfrmKorvelMain::actEigenschaftenExecute);
@@ -165,6 +179,7 @@ void TfrmKorvelMain::CreateMenus()
     AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner1"));
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemUmbenennen"), actUmbenennen);
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemZuruecknehmen"), actZuruecknehmen);
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemVerlauf"), actVerlauf);
     AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner2"));
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemHilfe"), actHilfe);
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemInfo"), actProgramminfo);
@@ -175,8 +190,7 @@ void TfrmKorvelMain::CreateMenus()
     popXFiles->setObjectName(QStringLiteral("popXFiles"));
     popXFiles->setStyle(m_menuStyle.get());
     AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemOrdnerEinAus"), actOrdnerEinAus);
-    AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemAlleAuswaehlen"), actAlleAuswaehlen,
-                 QStringLiteral("Alle Elemente auswählen"));
+    AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemAlleAuswaehlen"), actAlleAuswaehlen);
     popXFilesItemEigenschaften =
         AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemEigenschaften"), actEigenschaften, {}, false);
 }
@@ -275,9 +289,37 @@ void TfrmKorvelMain::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+// The edit fields' own menus show the keys of their entries, but in this window Strg+Z
+// and Strg+A run the window's commands (Zurücknehmen, Alles auswählen), not the field's.
+// The entries stay; only the keys that would not do what they say go from the menu.
+void TfrmKorvelMain::HideWindowKeysIn(QMenu* menu) const
+{
+    for (QAction* entry : menu->actions()) {
+        const QString text = entry->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        const QKeySequence key = tab >= 0 ? QKeySequence(text.mid(tab + 1), QKeySequence::NativeText) : entry->shortcut();
+        if (key.isEmpty())
+            continue;
+        for (QAction* action : actions()) {
+            if (action->shortcut() != key)
+                continue;
+            if (tab >= 0)
+                entry->setText(text.left(tab));
+            entry->setShortcut({});
+            break;
+        }
+    }
+}
+
 bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ChildPolished:
+        // The fields make their menus afresh each time; a menu is polished before it shows.
+        if (qobject_cast<QLineEdit*>(watched) != nullptr)
+            if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+                HideWindowKeysIn(menu);
+        break;
     case QEvent::ShortcutOverride: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)

@@ -2,7 +2,7 @@
 // with a valid date or none, without a crash, a hang or a memory error (built with
 // AddressSanitizer, see CMakeLists.txt beside this file).
 
-#include "platform/RecordingTime.h"
+#include "filelist/media/RecordingTime.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // The creation time of QuickTime and ISO media videos (MP4, MOV, M4V, 3GP) through
 // libavformat's demuxer for that family, fed from a BoundedFile.
 
-#include "platform/MetadataReaders.h"
+#include "filelist/media/MetadataReaders.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

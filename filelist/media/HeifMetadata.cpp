@@ -2,7 +2,7 @@
 // box reader does not follow: libheif (1.15) writes every item's place as a base offset
 // in the item location box, which exiv2 takes for an offset of 0.
 
-#include "platform/MetadataReaders.h"
+#include "filelist/media/MetadataReaders.h"
 
 #include <libheif/heif.h>
 

@@ -1,4 +1,4 @@
-#include "platform/BoundedFile.h"
+#include "filelist/media/BoundedFile.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "platform/BoundedFile.h"
+#include "filelist/media/BoundedFile.h"
 
 #include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace korvel {
 
@@ -35,19 +34,5 @@ std::optional<RecordedTime> ReadRecordedTimeOfFile(int fd, const ReadLimits& lim
 // fields and "T" before the time; whatever follows the seconds is left aside). Nothing
 // for a blank, partial or impossible date.
 std::optional<std::tm> ParseExifDateTime(std::string_view text);
-
-// One state of a file's content: a file replaced, rewritten or resized since has another.
-struct FileVersion {
-    dev_t device = 0;
-    ino_t inode = 0;
-    std::int64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    std::int64_t modifiedNanoseconds = 0;
-
-    bool operator==(const FileVersion&) const = default;
-};
-
-// The version of what path names now, following symbolic links; nothing when it is gone.
-std::optional<FileVersion> FileVersionOf(const std::string& path);
 
 }  // namespace korvel

@@ -1,10 +1,10 @@
 #pragma once
 
-// The two metadata readers behind ReadRecordedTime, one per library; used inside the
-// platform folder only.
+// The two metadata readers behind ReadRecordedTime, one per library; used inside this
+// folder only.
 
-#include "platform/BoundedFile.h"
-#include "platform/RecordingTime.h"
+#include "filelist/media/BoundedFile.h"
+#include "filelist/media/RecordingTime.h"
 
 #include <optional>
 #include <span>

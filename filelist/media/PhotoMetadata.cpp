@@ -1,6 +1,6 @@
 // The recording date of photos through exiv2.
 
-#include "platform/MetadataReaders.h"
+#include "filelist/media/MetadataReaders.h"
 
 #include <exiv2/exiv2.hpp>
 #include <exiv2/webpimage.hpp>

@@ -1,4 +1,4 @@
-#include "platform/RecordingTime.h"
+#include "filelist/media/RecordingTime.h"
 
 #include "common/ByteNameFolder.h"
 #include "common/RecordingSamples.h"
@@ -279,19 +279,6 @@ TEST_F(RecordingTimeTest, OnlyRegularFilesAreRead)
     EXPECT_EQ(Read(m_folder.PathOf("link to photo.jpg")), Recorded);
     for (const char* name : {"dangling.jpg", "folder.jpg", "pipe.jpg", "missing.jpg"})
         EXPECT_EQ(Read(m_folder.PathOf(name)), "none") << name;
-}
-
-TEST_F(RecordingTimeTest, FileVersionChangesWithTheContentButNotWithTheName)
-{
-    m_folder.MakeFile("a.jpg", 10, 1700000000);
-    const auto first = FileVersionOf(m_folder.PathOf("a.jpg"));
-    ASSERT_TRUE(first);
-    ASSERT_EQ(::rename(m_folder.PathOf("a.jpg").c_str(), m_folder.PathOf("b.jpg").c_str()), 0);
-    EXPECT_EQ(FileVersionOf(m_folder.PathOf("b.jpg")), first);
-
-    m_folder.MakeFile("b.jpg", 10, 1700000000, 1);
-    EXPECT_NE(FileVersionOf(m_folder.PathOf("b.jpg")), first) << "a nanosecond later";
-    EXPECT_FALSE(FileVersionOf(m_folder.PathOf("a.jpg")));
 }
 
 // Random damage to every kind of sample, with a fixed seed so a failure can be

@@ -1,6 +1,6 @@
-#include "platform/RecordingTime.h"
+#include "filelist/media/RecordingTime.h"
 
-#include "platform/MetadataReaders.h"
+#include "filelist/media/MetadataReaders.h"
 
 #include <array>
 #include <algorithm>
@@ -150,14 +150,6 @@ std::optional<RecordedTime> ReadRecordedTime(const std::string& path, const Read
     if (file.get() < 0)
         return std::nullopt;
     return ReadRecordedTimeOfFile(file.get(), limits);
-}
-
-std::optional<FileVersion> FileVersionOf(const std::string& path)
-{
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return std::nullopt;
-    return FileVersion{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 }  // namespace korvel
