@@ -52,7 +52,8 @@ constexpr ControlName ControlNames[] = {
     {"seVerschiebeBisPos", "Verschieben: bis Position"},
     {"seVerschiebeNachPos", "Verschieben: nach Position"},
     {"sbVerschiebePosLoeschen", "Verschieben zurücksetzen"},
-    {"memVorschau", "Vorschau", "Die neuen Namen der ausgewählten Einträge"},
+    {"memVorschau", "Vorschau", "Jede ausgewählte Datei mit ihrem jetzigen und ihrem neuen Namen"},
+    {"SplitterRechts", "Trenner zwischen Liste und Umbenennen"},
 };
 
 // The picture-only buttons of the edit fields (Qt makes them, without names of their own).

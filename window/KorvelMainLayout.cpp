@@ -519,8 +519,6 @@ QWidget* TfrmKorvelMain::CreatePreviewGroup()
     column->setSpacing(2);
     memVorschau = new PreviewView(group);
     memVorschau->setObjectName(QStringLiteral("memVorschau"));
-    memVorschau->setAccessibleDescription(
-        QStringLiteral("Jede ausgewählte Datei mit ihrem jetzigen und ihrem neuen Namen"));
     memVorschau->SetContent(m_previewRows.get());
     ShowPreviewHint();
     QLabel* label = CreateLabel("lblVorschau", QStringLiteral("Vorschau"), group);
@@ -631,7 +629,6 @@ void TfrmKorvelMain::LayOutWindow()
 
     SplitterRechts = new PanelSplitter(DesignWidth, RightPanelWidth, this);
     SplitterRechts->setObjectName(QStringLiteral("SplitterRechts"));
-    SplitterRechts->setAccessibleName(QStringLiteral("Trenner zwischen Liste und Umbenennen"));
     SplitterRechts->setHandleWidth(SplitterWidth + 2);
     SplitterRechts->addWidget(left);
     SplitterRechts->addWidget(CreateRightPanel());
