@@ -1,5 +1,6 @@
 #include "filelist/FileList.h"
 
+#include "filelist/LocalDates.h"
 #include "platform/Collation.h"
 
 #include <algorithm>
@@ -68,7 +69,23 @@ std::string Joined(const std::string& first, const std::string& second)
     return joined;
 }
 
-int CompareByColumn(const FileEntry& a, const FileEntry& b, int column)
+// The seconds of the date "[&]" takes of a row while the recording date is chosen.
+std::int64_t RecordingColumnSeconds(const FileEntry& row, std::int64_t shiftSeconds)
+{
+    constexpr std::int64_t Unreadable = std::numeric_limits<std::int64_t>::min() / 2;
+    if (row.recordingState == RecordingState::Dated)
+        return row.recordingDate.clockSeconds + shiftSeconds;
+    return ClockSecondsOfDateText(row.dateText).value_or(Unreadable);
+}
+
+// The fraction of the second as a key from 0 (none stated) upwards.
+std::uint32_t FractionKey(const FileEntry& row)
+{
+    return row.recordingState == RecordingState::Dated ? static_cast<std::uint32_t>(row.recordingDate.nanoseconds + 1)
+                                                       : 0;
+}
+
+int CompareByColumn(const FileEntry& a, const FileEntry& b, int column, std::int64_t shiftSeconds)
 {
     const Collator& collator = UserCollator();
     switch (column) {
@@ -80,6 +97,12 @@ int CompareByColumn(const FileEntry& a, const FileEntry& b, int column)
         return collator.Compare(Joined(a.typeText, a.name), Joined(b.typeText, b.name));
     case ColumnDate:
         return Sign(DateKey(a.dateText) - DateKey(b.dateText));
+    case ColumnRecordingDate:
+        if (const std::int64_t difference = RecordingColumnSeconds(a, shiftSeconds) - RecordingColumnSeconds(b, shiftSeconds))
+            return Sign(difference);
+        if (FractionKey(a) != FractionKey(b))
+            return FractionKey(a) < FractionKey(b) ? -1 : 1;
+        return collator.Compare(a.name, b.name);
     default:
         return collator.Compare(a.name, b.name);
     }
@@ -103,9 +126,9 @@ void AppendBigEndian(std::string& out, std::uint64_t value, int bytes)
 }
 
 // Builds the key with the same rules as CompareByColumn: the size column puts the
-// length of the size text first, the date column the date as an unsigned number.
-void AppendRowKey(const FileEntry& row, int column, const Collator& collator, std::string& joined,
-                  std::string& arena)
+// length of the size text first, the date columns the date as an unsigned number.
+void AppendRowKey(const FileEntry& row, int column, std::int64_t shiftSeconds, const Collator& collator,
+                  std::string& joined, std::string& arena)
 {
     switch (column) {
     case ColumnSize:
@@ -120,6 +143,13 @@ void AppendRowKey(const FileEntry& row, int column, const Collator& collator, st
     case ColumnDate:
         AppendBigEndian(arena,
                         static_cast<std::uint64_t>(DateKey(row.dateText)) ^ (std::uint64_t{1} << 63), 8);
+        break;
+    case ColumnRecordingDate:
+        AppendBigEndian(arena,
+                        static_cast<std::uint64_t>(RecordingColumnSeconds(row, shiftSeconds)) ^ (std::uint64_t{1} << 63),
+                        8);
+        AppendBigEndian(arena, FractionKey(row), 4);
+        collator.AppendSortKey(row.name, arena);
         break;
     default:
         collator.AppendSortKey(row.name, arena);
@@ -189,7 +219,8 @@ void SortByKeyFrom(std::vector<SortItem>::iterator first, std::vector<SortItem>:
     }
 }
 
-std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int column, std::string& arena)
+std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int column, std::int64_t shiftSeconds,
+                                    std::string& arena)
 {
     const Collator& collator = UserCollator();
     std::vector<SortItem> items(rows.size());
@@ -197,7 +228,7 @@ std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int colu
     arena.reserve(rows.size() * 48);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t offset = arena.size();
-        AppendRowKey(rows[i], column, collator, joined, arena);
+        AppendRowKey(rows[i], column, shiftSeconds, collator, joined, arena);
         items[i].offset = offset;
         items[i].length = static_cast<std::uint32_t>(arena.size() - offset);
         items[i].row = static_cast<std::uint32_t>(i);
@@ -257,20 +288,21 @@ int EffectiveSortColumn(int column)
     return column >= 0 && column < ColumnCount ? column : ColumnName;
 }
 
-int CompareRows(const FileEntry& first, const FileEntry& second, int column, bool sortAscending)
+int CompareRows(const FileEntry& first, const FileEntry& second, int column, bool sortAscending,
+                std::int64_t recordingShiftSeconds)
 {
     // Folders stand first in both directions, so this does not follow the swap below.
     if (first.isFolder != second.isFolder)
         return first.isFolder ? -1 : 1;
     const FileEntry& a = sortAscending ? first : second;
     const FileEntry& b = sortAscending ? second : first;
-    return CompareByColumn(a, b, EffectiveSortColumn(column));
+    return CompareByColumn(a, b, EffectiveSortColumn(column), recordingShiftSeconds);
 }
 
-void SortRows(std::vector<FileEntry>& rows, int column, bool ascending)
+void SortRows(std::vector<FileEntry>& rows, int column, bool ascending, std::int64_t recordingShiftSeconds)
 {
     std::string arena;
-    std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), arena);
+    std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), recordingShiftSeconds, arena);
     const auto firstFile = std::partition(items.begin(), items.end(),
                                           [&rows](const SortItem& item) { return rows[item.row].isFolder; });
     SortGroup(items.begin(), firstFile, ascending, arena);

@@ -2,6 +2,10 @@
 
 #include "platform/FileTypes.h"
 
+#include <QGuiApplication>
+#include <QPalette>
+#include <algorithm>
+
 namespace korvel {
 
 FileListModel::FileListModel(QObject* parent)
@@ -11,7 +15,7 @@ FileListModel::FileListModel(QObject* parent)
 
 const std::vector<std::string>& FileListModel::PlainCaptions()
 {
-    static const std::vector<std::string> captions = {"Name", "Größe", "Typ", "Änderungsdatum"};
+    static const std::vector<std::string> captions = {"Name", "Größe", "Typ", "Änderungsdatum", "Aufnahmedatum"};
     return captions;
 }
 
@@ -21,6 +25,7 @@ Qt::Alignment FileListModel::ColumnAlignment(int column)
     case ColumnSize:
         return Qt::AlignRight | Qt::AlignVCenter;
     case ColumnDate:
+    case ColumnRecordingDate:
         return Qt::AlignHCenter | Qt::AlignVCenter;
     default:
         return Qt::AlignLeft | Qt::AlignVCenter;
@@ -48,6 +53,18 @@ QString FileListModel::CellText(const FileEntry& entry, int column) const
         return QString::fromUtf8(entry.typeText);
     case ColumnDate:
         return QString::fromUtf8(entry.dateText);
+    case ColumnRecordingDate:
+        // The date "[&]" takes: a file without a recording date keeps its modification
+        // date, shown as such (see data()).
+        switch (entry.recordingState) {
+        case RecordingState::Dated:
+            return QString::fromUtf8(RecordingDateText(entry.recordingDate, m_recordingShift));
+        case RecordingState::Undated:
+            return QString::fromUtf8(entry.dateText);
+        case RecordingState::NotRead:
+            return QStringLiteral("…");
+        }
+        return {};
     default:
         return {};
     }
@@ -67,6 +84,16 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(ColumnAlignment(index.column()));
+    case Qt::ForegroundRole:
+        if (index.column() == ColumnRecordingDate && entry.recordingState != RecordingState::Dated)
+            return QGuiApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        return {};
+    case Qt::ToolTipRole:
+        if (index.column() == ColumnRecordingDate && entry.recordingState == RecordingState::Undated)
+            return QStringLiteral("Kein Aufnahmedatum: „[&]“ setzt das Änderungsdatum ein.");
+        if (index.column() == ColumnRecordingDate && entry.recordingState == RecordingState::NotRead)
+            return QStringLiteral("Das Aufnahmedatum wird gelesen.");
+        return {};
     default:
         return {};
     }
@@ -80,6 +107,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
         return QString::fromUtf8(m_captions[static_cast<std::size_t>(section)]);
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(ColumnAlignment(section));
+    if (role == Qt::ToolTipRole && section == ColumnRecordingDate && !m_recordingHint.isEmpty())
+        return m_recordingHint;
     return {};
 }
 
@@ -94,6 +123,10 @@ void FileListModel::SetRows(std::vector<FileEntry> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
+    RowsChanged();
+    m_recordingDatesKnown = static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const FileEntry& row) {
+        return row.recordingState != RecordingState::NotRead;
+    }));
     endResetModel();
 }
 
@@ -102,6 +135,8 @@ std::vector<FileEntry> FileListModel::TakeRows()
     beginResetModel();
     std::vector<FileEntry> rows = std::move(m_rows);
     m_rows.clear();
+    RowsChanged();
+    m_recordingDatesKnown = 0;
     endResetModel();
     return rows;
 }
@@ -109,8 +144,60 @@ std::vector<FileEntry> FileListModel::TakeRows()
 void FileListModel::SortRows(int column, bool ascending)
 {
     beginResetModel();
-    korvel::SortRows(m_rows, column, ascending);
+    korvel::SortRows(m_rows, column, ascending, m_recordingShift);
+    RowsChanged();
     endResetModel();
+}
+
+// The rows moved: the names the index views may be elsewhere now.
+void FileListModel::RowsChanged()
+{
+    m_rowOfName.clear();
+}
+
+int FileListModel::RowOfName(std::string_view name)
+{
+    if (m_rowOfName.empty() && !m_rows.empty()) {
+        m_rowOfName.reserve(m_rows.size());
+        for (std::size_t row = 0; row < m_rows.size(); ++row)
+            m_rowOfName.emplace(m_rows[row].name, static_cast<int>(row));
+    }
+    const auto found = m_rowOfName.find(name);
+    return found == m_rowOfName.end() ? -1 : found->second;
+}
+
+std::size_t FileListModel::TakeRecordingDates(const std::vector<RecordingDateResult>& results)
+{
+    int first = rowCount();
+    int last = -1;
+    std::size_t taken = 0;
+    for (const RecordingDateResult& result : results) {
+        const int row = RowOfName(result.name);
+        if (row < 0)
+            continue;
+        FileEntry& entry = m_rows[static_cast<std::size_t>(row)];
+        if (entry.recordingState == RecordingState::NotRead)
+            ++m_recordingDatesKnown;
+        entry.recordingState = result.date ? RecordingState::Dated : RecordingState::Undated;
+        entry.recordingDate = result.date.value_or(RecordingDate{});
+        first = std::min(first, row);
+        last = std::max(last, row);
+        ++taken;
+    }
+    if (last >= 0)
+        emit dataChanged(index(first, ColumnRecordingDate), index(last, ColumnRecordingDate));
+    return taken;
+}
+
+void FileListModel::SetRecordingShift(std::int64_t seconds, const QString& hint)
+{
+    m_recordingHint = hint;
+    emit headerDataChanged(Qt::Horizontal, ColumnRecordingDate, ColumnRecordingDate);
+    if (seconds == m_recordingShift)
+        return;
+    m_recordingShift = seconds;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, ColumnRecordingDate), index(rowCount() - 1, ColumnRecordingDate));
 }
 
 void FileListModel::SetCaptions(std::vector<std::string> captions)

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "filelist/FileList.h"
+#include "filelist/RecordingDates.h"
 
 #include <QAbstractTableModel>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvel {
@@ -31,6 +35,17 @@ public:
     // Sorts the rows in one reset; the caller keeps the selection across it.
     void SortRows(int column, bool ascending);
 
+    // The recording dates read, put into the rows of their names; rows of other names
+    // (a list read since) are left alone. Returns how many rows took a date or the fact
+    // that they have none.
+    std::size_t TakeRecordingDates(const std::vector<RecordingDateResult>& results);
+    // How many rows know their recording date or that they have none.
+    std::size_t RecordingDatesKnown() const { return m_recordingDatesKnown; }
+    // The shift of the recording dates (a camera's wrong clock) the column shows and the
+    // recording date's sort takes; hint, where not empty, is the column's tooltip.
+    void SetRecordingShift(std::int64_t seconds, const QString& hint);
+    std::int64_t RecordingShift() const { return m_recordingShift; }
+
     // The captions as shown, the sort column's with its arrow.
     void SetCaptions(std::vector<std::string> captions);
     const std::vector<std::string>& Captions() const { return m_captions; }
@@ -40,9 +55,17 @@ public:
 
 private:
     QString CellText(const FileEntry& entry, int column) const;
+    void RowsChanged();
+    int RowOfName(std::string_view name);
 
     std::vector<FileEntry> m_rows;
     std::vector<std::string> m_captions;
+    std::int64_t m_recordingShift = 0;
+    QString m_recordingHint;
+    std::size_t m_recordingDatesKnown = 0;
+    // The row of each name, built when first needed after the rows changed; it views
+    // the rows' names.
+    std::unordered_map<std::string_view, int> m_rowOfName;
 };
 
 }  // namespace korvel

@@ -61,10 +61,11 @@ TfrmKorvelMain::TfrmKorvelMain()
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);
     m_imageListBtn = CreateButtonImages();
-    SetRecordingDateReader(ReadRecordingDate);
     CreateActions();
     CreateMenus();
     LayOutWindow();
+    // The dates go into the list's rows.
+    SetRecordingDateReader(ReadRecordingDate);
     SetKeyboardOrder();
     ConnectHandlers();
     ShowDateSourceInfo();

@@ -42,6 +42,7 @@ class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
 class RecordingDateFeed;
+class RecordingShiftEdit;
 enum class PreviewMark : std::uint8_t;
 struct StoredSettings;
 class TfrmInfo;
@@ -68,8 +69,12 @@ public:
     int RowCount() const;
     int SelectedCount() const { return m_selectedCount; }
     // The selected rows in list order, as the preview and the rename batch number them,
-    // each with the date of the chosen source.
-    std::vector<NameAndDate> SelectedRows() const;
+    // each with the date of the chosen source; the rows view the dates' texts.
+    struct SelectedRowList {
+        std::vector<NameAndDate> rows;
+        std::string dateTexts;
+    };
+    SelectedRowList SelectedRows() const;
     // The same rows one at a time, without a list of them. Where marks is given, each
     // row's mark is put there as the row is taken: whether its date is not of the chosen
     // source.
@@ -149,7 +154,7 @@ public:
 
     // Test seam: how the recording date of a file is read (off the window's thread); set
     // before the first folder is shown.
-    void SetRecordingDateReader(std::function<std::optional<std::string>(const std::string& path)> read);
+    void SetRecordingDateReader(std::function<std::optional<RecordingDate>(const std::string& path)> read);
 
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
@@ -236,12 +241,18 @@ private:
     void RemovePlaceholder(const QString& placeholder);
     void ComposePreview(bool keepPlace);
 
-    // The recording dates of the selected rows, while they are the chosen source.
+    // The recording dates of the selected rows first, then of every row, while they are
+    // the chosen source; the column that shows them and their shift.
     bool RecordingDatesChosen() const;
     void AskForRecordingDatesSoon();
     void AskForRecordingDatesOfSelection();
-    void RecordingDatesArrived();
+    void ReadRecordingDatesOfWholeList();
+    void RecordingDatesArrived(bool asked);
+    void SortByRecordingDateWhenRead();
     void ShowDateSourceInfo();
+    void ShowRecordingDateControls();
+    void ZeitverschiebungChange(int minutes);
+    std::int64_t RecordingShiftSeconds() const;
     // Before a batch: every selected row's recording date read, the unchanged files from
     // the cache; false when the user cancelled the wait.
     bool WaitForRecordingDatesOfSelection();
@@ -276,6 +287,12 @@ private:
     bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_datesAskPending = false; // a change of the selection waits for its dates to be asked for
     bool m_waitingForDates = false; // Umbenennen waits for the recording dates
+    // Sorted by the recording date, and dates arrived since the last sort.
+    bool m_recordingOrderStale = false;
+    // Some selected rows do not know their recording date yet.
+    bool m_selectionDatesUnread = false;
+    // The preview shows a name whose recording date is still being read.
+    bool m_previewWaitsForDates = false;
     std::unique_ptr<RecordingDateFeed> m_recordingDates;
     bool m_started = false;
     bool m_treeRowsRemoving = false;
@@ -341,6 +358,7 @@ private:
     QToolButton* sbDateiDatumEntf = nullptr;
     QComboBox* cbDatumsFormat = nullptr;
     QComboBox* cbDatumsQuelle = nullptr;
+    RecordingShiftEdit* pnlZeitverschiebung = nullptr;
     QLabel* lblDatumsQuelleInfo = nullptr;
     QLineEdit* editSuche = nullptr;
     QAction* editSucheButton = nullptr;

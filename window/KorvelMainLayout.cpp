@@ -10,6 +10,7 @@
 #include "window/MenuStyle.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
+#include "window/RecordingShiftEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -282,6 +283,8 @@ QWidget* TfrmKorvelMain::CreateListArea()
     for (int index = 0; index < ColumnCount; ++index)
         XFiles->header()->resizeSection(index, widths[static_cast<std::size_t>(index)]);
     m_columnFiller = new LastColumnFiller(XFiles);
+    // The recording date's column is shown while it is the chosen date.
+    m_columnFiller->ShowColumn(ColumnRecordingDate, false);
 
     column->addWidget(XFiles, 1);
     column->addWidget(CreateStatusBar());
@@ -374,6 +377,9 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
         "Dateien ohne Aufnahmedatum behalten das Änderungsdatum; die Vorschau markiert sie mit *."));
     QLabel* source = CreateLabel("lblDatumsQuelle", QStringLiteral("Datum:"), group);
     source->setBuddy(cbDatumsQuelle);
+    // The shift of the recording date, under its source; shown while it is chosen.
+    pnlZeitverschiebung = new RecordingShiftEdit(group);
+    pnlZeitverschiebung->setVisible(false);
     lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
     // Wrapped rather than cut where large counts or a large font need a second line; it
     // never widens the panel.
@@ -395,6 +401,7 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
     sourceRow->addWidget(cbDatumsQuelle);
     column->addLayout(format);
     column->addLayout(sourceRow);
+    column->addWidget(pnlZeitverschiebung);
     column->addWidget(lblDatumsQuelleInfo);
     return group;
 }
@@ -599,13 +606,15 @@ void TfrmKorvelMain::LayOutWindow()
 
 void TfrmKorvelMain::SetKeyboardOrder()
 {
-    const std::vector<QWidget*> order = {
+    std::vector<QWidget*> order = {
         sbPfad, editFilterMaske, sbFilterMaskeLoeschen, tbarMenuBtnMenu, XTree, XFiles,
         sbtnStatusOrdnerEinAus, sbtnAlleAuswaehlen, editMaske, sbOrgNameEinf, sbOrgNameEntf, editDateiendung,
-        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, cbDatumsQuelle, editSuche,
-        editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen, seVerschiebeVonPos,
-        seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen, memVorschau, bbUmbenennen,
-        bbZurueknehmen, bbBeenden};
+        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, cbDatumsQuelle};
+    const std::vector<QWidget*> shift = pnlZeitverschiebung->Inputs();
+    order.insert(order.end(), shift.begin(), shift.end());
+    order.insert(order.end(), {editSuche, editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen,
+                               seVerschiebeVonPos, seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen,
+                               memVorschau, bbUmbenennen, bbZurueknehmen, bbBeenden});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

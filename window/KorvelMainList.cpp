@@ -136,8 +136,10 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     if (fill != m_fillGeneration)
         return;
     m_listModel->SetRows(std::move(rows));
+    m_recordingOrderStale = false;
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
+    ReadRecordingDatesOfWholeList();
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
     // The input held back meanwhile comes next, before the window is idle again.
     UpdateListCommands();
@@ -152,11 +154,12 @@ std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string
     const QScopedValueRollback waiting(m_fillsWaiting, m_fillsWaiting + 1);
     return WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText,
                                 withFolders, column = EffectiveSortColumn(m_state.sortColumn),
-                                ascending = m_state.sortAscending, oldRows = std::move(oldRows)]() mutable {
+                                ascending = m_state.sortAscending, shift = RecordingShiftSeconds(),
+                                oldRows = std::move(oldRows)]() mutable {
         const std::lock_guard<std::mutex> one(FillWork());
         std::vector<FileEntry>().swap(oldRows);
         std::vector<FileEntry> rows = reader(folder, filter, withFolders);
-        korvel::SortRows(rows, column, ascending);
+        korvel::SortRows(rows, column, ascending, shift);
         return rows;
     });
 }
@@ -200,6 +203,7 @@ void TfrmKorvelMain::SortList(int column, bool ascending)
     const int scrollPosition = XFiles->verticalScrollBar()->value();
 
     m_listModel->SortRows(EffectiveSortColumn(column), ascending);
+    m_recordingOrderStale = false;
 
     const auto& rows = m_listModel->Rows();
     if (current.isValid()) {
@@ -256,13 +260,26 @@ std::vector<int> TfrmKorvelMain::SelectedRowIndexes() const
     return rows;
 }
 
-std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
+TfrmKorvelMain::SelectedRowList TfrmKorvelMain::SelectedRows() const
 {
-    std::vector<NameAndDate> selected;
+    SelectedRowList selected;
     const SelectedRowWalk walk = WalkSelectedRows();
-    selected.reserve(walk.count);
-    for (std::size_t i = 0; i < walk.count; ++i)
-        selected.push_back(walk.next());
+    selected.rows.reserve(walk.count);
+    // The walk's dates live only until its next row: they are kept in one text, and the
+    // rows view it once it is whole.
+    std::vector<std::size_t> dateEnds;
+    dateEnds.reserve(walk.count);
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        NameAndDate row = walk.next();
+        selected.dateTexts.append(row.dateText);
+        dateEnds.push_back(selected.dateTexts.size());
+        selected.rows.push_back(row);
+    }
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        selected.rows[i].dateText = std::string_view(selected.dateTexts).substr(begin, dateEnds[i] - begin);
+        begin = dateEnds[i];
+    }
     return selected;
 }
 
@@ -276,22 +293,24 @@ TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows(PreviewMark* ma
         run.last = std::min(run.last, rowCount - 1);
         walk.count += static_cast<std::size_t>(run.last - run.first + 1);
     }
-    const RecordingDateFeed* recordingDates = RecordingDatesChosen() ? m_recordingDates.get() : nullptr;
-    walk.next = [this, runs, recordingDates, mark, run = std::size_t{0},
-                 row = runs->empty() ? 0 : runs->front().first]() mutable {
+    const bool recording = RecordingDatesChosen();
+    walk.next = [this, runs, recording, shift = RecordingShiftSeconds(), mark, text = std::string(),
+                 run = std::size_t{0}, row = runs->empty() ? 0 : runs->front().first]() mutable {
         while (row > (*runs)[run].last)
             row = (*runs)[++run].first;
         const FileEntry& entry = m_listModel->Row(row++);
-        if (recordingDates == nullptr)
+        if (!recording)
             return NameAndDate{entry.name, entry.dateText};
         // A row without a recording date keeps its modification date, as does one
         // whose recording date is still being read.
-        const RecordingDateFeed::Lookup found = recordingDates->Find(entry.name);
         if (mark != nullptr)
-            *mark = found.date != nullptr                                     ? PreviewMark::None
-                    : found.state == RecordingDateFeed::State::Undated ? PreviewMark::ModificationDate
-                                                                             : PreviewMark::DateBeingRead;
-        return NameAndDate{entry.name, found.date != nullptr ? std::string_view(*found.date) : entry.dateText};
+            *mark = entry.recordingState == RecordingState::Dated     ? PreviewMark::None
+                    : entry.recordingState == RecordingState::Undated ? PreviewMark::ModificationDate
+                                                                      : PreviewMark::DateBeingRead;
+        if (entry.recordingState != RecordingState::Dated)
+            return NameAndDate{entry.name, entry.dateText};
+        text = RecordingDateText(entry.recordingDate, shift);
+        return NameAndDate{entry.name, text, entry.recordingDate.nanoseconds};
     };
     return walk;
 }

@@ -4,6 +4,7 @@
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
+#include "window/RecordingShiftEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,6 +34,7 @@ RenameSettings TfrmKorvelMain::CurrentRenameSettings() const
     settings.startNumber = seStartnummer->value();
     const int format = cbDatumsFormat->currentIndex();
     settings.dateFormatIndex = format >= 0 && format < static_cast<int>(DateFormats.size()) ? format : 0;
+    settings.recordingDate = RecordingDatesChosen();
     settings.newExtension = Utf8(editDateiendung);
     settings.searchText = Utf8(editSuche);
     settings.replaceText = Utf8(editErsetze);
@@ -73,13 +75,17 @@ void TfrmKorvelMain::ComposePreview(bool keepPlace)
     const SelectedRowWalk selected = WalkSelectedRows(marked ? &mark : nullptr);
     PreviewLines lines;
     lines.Reserve(selected.count, selected.count * 32);
+    bool waits = false;
     ComposeNewNames(settings, selected.count, selected.next, [&](std::string_view name, bool tookDate) {
         // A row is marked only where its name takes the date.
-        if (marked)
+        if (marked) {
             lines.Append(name, tookDate ? mark : PreviewMark::None);
-        else
+            waits = waits || (tookDate && mark == PreviewMark::DateBeingRead);
+        } else {
             lines.Append(name);
+        }
     });
+    m_previewWaitsForDates = waits;
     if (keepPlace)
         memVorschau->UpdateLines(std::move(lines));
     else
@@ -153,10 +159,13 @@ void TfrmKorvelMain::cbDatumsQuelleChange()
 {
     const int index = cbDatumsQuelle->currentIndex();
     m_state.dateSourceChoice = index == DateSourceRecording ? DateSourceRecording : DateSourceModification;
-    if (RecordingDatesChosen())
+    if (RecordingDatesChosen()) {
         AskForRecordingDatesOfSelection();
-    else
+        ReadRecordingDatesOfWholeList();
+    } else {
         m_recordingDates->Stop();
+    }
+    ShowRecordingDateControls();
     ShowDateSourceInfo();
     RefreshPreview();
 }
@@ -258,6 +267,7 @@ void TfrmKorvelMain::ConnectPanelHandlers()
     onValue(seStartnummer, &TfrmKorvelMain::seStartnummerChange);
     connect(cbDatumsFormat, &QComboBox::currentIndexChanged, this, &TfrmKorvelMain::cbDatumsFormatChange);
     connect(cbDatumsQuelle, &QComboBox::currentIndexChanged, this, &TfrmKorvelMain::cbDatumsQuelleChange);
+    connect(pnlZeitverschiebung, &RecordingShiftEdit::minutesChanged, this, &TfrmKorvelMain::ZeitverschiebungChange);
     onText(editSuche, &TfrmKorvelMain::editSucheChange);
     onTrigger(editSucheButton, &TfrmKorvelMain::editSucheButtonClick);
     onText(editErsetze, &TfrmKorvelMain::editErsetzeChange);

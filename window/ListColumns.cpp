@@ -61,6 +61,7 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list)
         cell(Text(SizeText(SizeSample))),
         type,
         cell(Text(DateText(DateSample))),
+        cell(Text(DateText(DateSample))),
     };
     for (int column = 0; column < ColumnCount; ++column)
         widths[static_cast<std::size_t>(column)] =
@@ -70,14 +71,34 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list)
 
 LastColumnFiller::LastColumnFiller(QTreeView* list) : QObject(list), m_list(list)
 {
-    m_ownWidth = list->header()->sectionSize(ColumnCount - 1);
+    for (int column = 0; column < ColumnCount; ++column)
+        m_ownWidths[static_cast<std::size_t>(column)] = list->header()->sectionSize(column);
     list->viewport()->installEventFilter(this);
     connect(list->header(), &QHeaderView::sectionResized, this, &LastColumnFiller::OnSectionResized);
 }
 
-void LastColumnFiller::SetOwnWidth(int width)
+void LastColumnFiller::SetOwnWidth(int column, int width)
 {
-    m_ownWidth = width;
+    m_ownWidths[static_cast<std::size_t>(column)] = width;
+    if (column == LastShownColumn()) {
+        Fill();
+        return;
+    }
+    m_filling = true;
+    m_list->header()->resizeSection(column, width);
+    m_filling = false;
+    Fill();
+}
+
+void LastColumnFiller::ShowColumn(int column, bool shown)
+{
+    if (m_list->header()->isSectionHidden(column) == !shown)
+        return;
+    m_filling = true;
+    m_list->header()->setSectionHidden(column, !shown);
+    if (shown)
+        m_list->header()->resizeSection(column, m_ownWidths[static_cast<std::size_t>(column)]);
+    m_filling = false;
     Fill();
 }
 
@@ -90,25 +111,38 @@ bool LastColumnFiller::eventFilter(QObject* watched, QEvent* event)
 
 void LastColumnFiller::OnSectionResized(int column, int, int newWidth)
 {
-    if (m_filling)
+    // A hidden column reports a width of 0; it keeps its own.
+    if (m_filling || m_list->header()->isSectionHidden(column))
         return;
-    // The user dragged the last column's edge: that is its own width from now on.
-    if (column == ColumnCount - 1)
-        m_ownWidth = newWidth;
+    // The user dragged an edge: that is the column's own width from now on.
+    m_ownWidths[static_cast<std::size_t>(column)] = newWidth;
     Fill();
+}
+
+int LastColumnFiller::LastShownColumn() const
+{
+    for (int column = ColumnCount - 1; column > 0; --column)
+        if (!m_list->header()->isSectionHidden(column))
+            return column;
+    return 0;
 }
 
 void LastColumnFiller::Fill()
 {
     QHeaderView* header = m_list->header();
-    int others = 0;
-    for (int column = 0; column < ColumnCount - 1; ++column)
-        others += header->sectionSize(column);
-    const int width = std::max(m_ownWidth, m_list->viewport()->width() - others);
-    if (header->sectionSize(ColumnCount - 1) == width)
-        return;
+    const int last = LastShownColumn();
     m_filling = true;
-    header->resizeSection(ColumnCount - 1, width);
+    // The column that had the room before has its own width again.
+    if (m_filled >= 0 && m_filled != last && !header->isSectionHidden(m_filled))
+        header->resizeSection(m_filled, m_ownWidths[static_cast<std::size_t>(m_filled)]);
+    m_filled = last;
+    int others = 0;
+    for (int column = 0; column < last; ++column)
+        if (!header->isSectionHidden(column))
+            others += header->sectionSize(column);
+    const int width = std::max(m_ownWidths[static_cast<std::size_t>(last)], m_list->viewport()->width() - others);
+    if (header->sectionSize(last) != width)
+        header->resizeSection(last, width);
     m_filling = false;
 }
 

@@ -1020,7 +1020,8 @@ private:
     Medians MeasureKeystrokes(korvel::TfrmKorvelMain& window, std::size_t count) const
     {
         const korvel::RenameSettings settings = window.CurrentRenameSettings();
-        const std::vector<NameAndDate> selected = window.SelectedRows();
+        const korvel::TfrmKorvelMain::SelectedRowList selectedRows = window.SelectedRows();
+        const std::vector<NameAndDate>& selected = selectedRows.rows;
         Keystrokes keystrokes(window);
         return MeasureSideBySide(
             RepetitionsFor(count), [&] { return keystrokes.Next(); },
@@ -1039,8 +1040,6 @@ private:
         const std::size_t count = Sizes[index];
         Progress("keystroke to preview, " + Grouped(count) + " selected rows");
         auto window = OpenWindowWithPreview(m_folders[index], count);
-        const korvel::RenameSettings settings = window->CurrentRenameSettings();
-        const std::vector<NameAndDate> selected = window->SelectedRows();
         const Medians medians = MeasureKeystrokes(*window, count);
         TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
         if (count == 10000)

@@ -292,7 +292,7 @@ TEST_F(KorvelMainTest, SortKeepsEachRowsSelectedMark)
     ClickHeader(0);  // descending
     EXPECT_THAT(ListNames(), ElementsAre("e", "d", "c", "b", "a"));
     std::vector<std::string> selected;
-    for (const NameAndDate& row : window->SelectedRows())
+    for (const NameAndDate& row : window->SelectedRows().rows)
         selected.emplace_back(row.name);
     EXPECT_THAT(selected, ElementsAre("e", "b"));
     EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), QStringLiteral("2 Elemente ausgewählt"));

@@ -82,6 +82,9 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
 {
     for (const Theme& theme : Themes()) {
         StartUnder(theme);
+        // The recording date shows the inputs of its shift as well.
+        Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(DateSourceRecording);
+        QCoreApplication::processEvents();
         const QImage shown = window->grab().toImage();
         const qreal scale = shown.devicePixelRatio();
         auto box = [&](QWidget* widget, int cutRight) {
@@ -99,7 +102,7 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
             EXPECT_GE(TextContrast(shown, box(button, button->iconSize().width() + 8)), 4.5)
                 << theme.name << ": \"" << button->text().toStdString() << "\"";
         }
-        EXPECT_EQ(checked, 14) << "every label of the panel";
+        EXPECT_EQ(checked, 18) << "every label of the panel";
         if (theme.name == std::string("light")) {
             const QPoint corner = Find<QWidget>("pnlNummerierung")->mapTo(window.get(), QPoint(3, 3)) * scale;
             EXPECT_EQ(shown.pixelColor(corner), theme.palette.color(QPalette::Base))
