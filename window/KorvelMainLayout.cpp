@@ -282,8 +282,10 @@ QWidget* TfrmKorvelMain::CreateListArea()
     const ColumnWidthList widths = FittedColumnWidths(*XFiles);
     for (int index = 0; index < ColumnCount; ++index)
         XFiles->header()->resizeSection(index, widths[static_cast<std::size_t>(index)]);
+    // The recording date's column stands beside the name, where a narrow list still
+    // shows it; it is shown while it is the chosen date.
+    XFiles->header()->moveSection(ColumnRecordingDate, ColumnSize);
     m_columnFiller = new LastColumnFiller(XFiles);
-    // The recording date's column is shown while it is the chosen date.
     m_columnFiller->ShowColumn(ColumnRecordingDate, false);
 
     column->addWidget(XFiles, 1);

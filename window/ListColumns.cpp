@@ -119,12 +119,14 @@ void LastColumnFiller::OnSectionResized(int column, int, int newWidth)
     Fill();
 }
 
+// Last in the order the columns stand, which need not be the order of their indexes.
 int LastColumnFiller::LastShownColumn() const
 {
-    for (int column = ColumnCount - 1; column > 0; --column)
-        if (!m_list->header()->isSectionHidden(column))
+    const QHeaderView* header = m_list->header();
+    for (int place = header->count() - 1; place > 0; --place)
+        if (const int column = header->logicalIndex(place); !header->isSectionHidden(column))
             return column;
-    return 0;
+    return header->logicalIndex(0);
 }
 
 void LastColumnFiller::Fill()
@@ -137,8 +139,8 @@ void LastColumnFiller::Fill()
         header->resizeSection(m_filled, m_ownWidths[static_cast<std::size_t>(m_filled)]);
     m_filled = last;
     int others = 0;
-    for (int column = 0; column < last; ++column)
-        if (!header->isSectionHidden(column))
+    for (int column = 0; column < ColumnCount; ++column)
+        if (column != last && !header->isSectionHidden(column))
             others += header->sectionSize(column);
     const int width = std::max(m_ownWidths[static_cast<std::size_t>(last)], m_list->viewport()->width() - others);
     if (header->sectionSize(last) != width)

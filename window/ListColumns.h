@@ -19,8 +19,8 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list);
 // Keeps the list's last shown column at least at its own width (the fitted one, a
 // stored one or the one the user dragged) and gives it the room the other columns
 // leave, so that no empty strip stands right of the columns and a wider window widens
-// the last column. Which column is last changes when one is shown or hidden (the
-// recording date's); the column that was last goes back to its own width.
+// the last column. Where the column that stands last is hidden, the one before it takes
+// the room; the column that had it goes back to its own width.
 class LastColumnFiller : public QObject {
     Q_OBJECT
 public:

@@ -537,7 +537,8 @@ TEST_F(KorvelMainStartupTest, TheRecordingDateColumnComesWithItsSourceAtItsStore
     Start({Folder()});
     QHeaderView* header = List()->header();
     EXPECT_FALSE(header->isSectionHidden(ColumnRecordingDate));
-    EXPECT_GE(header->sectionSize(ColumnRecordingDate), 111) << "the last column, given the room left";
+    EXPECT_EQ(header->sectionSize(ColumnRecordingDate), 111);
+    EXPECT_EQ(header->visualIndex(ColumnRecordingDate), 1) << "beside the name";
     EXPECT_EQ(window->State().sortColumn, ColumnRecordingDate);
     EXPECT_EQ(window->ListModel().Captions()[ColumnRecordingDate], "Aufnahmedatum ↑");
     EXPECT_TRUE(Find<QWidget>("pnlZeitverschiebung")->isVisible());
