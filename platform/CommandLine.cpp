@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <algorithm>
+#include <array>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -28,7 +30,79 @@ std::string WorkingFolder()
     return {};
 }
 
+// The options that QGuiApplication and QApplication take out of the command line, as
+// their documentation lists them; the first group takes a value.
+constexpr std::array<std::string_view, 15> QtOptionsWithValue = {
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle", "-session", "-display", "-geometry", "-title", "-name", "-style",
+    "-stylesheet"};
+constexpr std::array<std::string_view, 5> QtFlags = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+
+template <std::size_t N>
+bool OneOf(const std::array<std::string_view, N>& options, std::string_view option)
+{
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+// Qt reads "--style" as "-style".
+std::string_view SingleDash(std::string_view option)
+{
+    return option.starts_with("--") ? option.substr(1) : option;
+}
+
+CommandLineRequest Answer(CommandLineRequest::Kind kind)
+{
+    CommandLineRequest request;
+    request.kind = kind;
+    return request;
+}
+
+CommandLineRequest Refusal(const std::string& argument, bool missingValue)
+{
+    CommandLineRequest request = Answer(CommandLineRequest::Kind::Refused);
+    request.refusedArgument = argument;
+    request.missingValue = missingValue;
+    return request;
+}
+
 }  // namespace
+
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLineRequest request;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument.front() != '-') {
+            request.paths.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == "-h" || argument == "--help")
+            return Answer(CommandLineRequest::Kind::Help);
+        if (argument == "-v" || argument == "--version")
+            return Answer(CommandLineRequest::Kind::Version);
+        const std::string_view option = SingleDash(argument);
+        // QApplication also reads "-style=NAME" and "-stylesheet=FILE".
+        const std::string_view name = option.substr(0, option.find('='));
+        if (name != option && (name == "-style" || name == "-stylesheet")) {
+            request.qtOptions.push_back(argument);
+        } else if (OneOf(QtFlags, option)) {
+            request.qtOptions.push_back(argument);
+        } else if (OneOf(QtOptionsWithValue, option)) {
+            if (i + 1 == arguments.size())
+                return Refusal(argument, true);
+            request.qtOptions.push_back(argument);
+            request.qtOptions.push_back(arguments[++i]);
+        } else {
+            return Refusal(argument, false);
+        }
+    }
+    return request;
+}
 
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv)
 {

@@ -9,6 +9,27 @@ namespace korvel {
 // The arguments after the program's name, byte for byte as the process got them.
 std::vector<std::string> ProgramArguments(int argc, const char* const* argv);
 
+// What the command line asks for, read before any window or display exists:
+// - "-h"/"--help" and "-v"/"--version" answer and end the program;
+// - Qt's own options ("-style NAME", "-platform NAME", "-reverse" …, also with two
+//   dashes) are kept for Qt, each with its value;
+// - "--" ends the options: everything after it is a path, whatever it begins with;
+// - any other argument that begins with "-" (but "-" alone) is refused;
+// - the rest are paths, byte for byte.
+// Qt takes its options out of everything it is given, a file named "-reverse" behind
+// "--" included, so it is given only the options found here.
+struct CommandLineRequest {
+    enum class Kind { Run, Help, Version, Refused };
+    Kind kind = Kind::Run;
+    std::vector<std::string> paths;
+    std::vector<std::string> qtOptions;
+    // For Refused: the argument that was refused, and whether it was a known option
+    // that lacked its value.
+    std::string refusedArgument;
+    bool missingValue = false;
+};
+CommandLineRequest ParseCommandLine(const std::vector<std::string>& arguments);
+
 // The file-name part of an argument: what follows its last "/", or the whole argument
 // when it has none.
 std::string ArgumentFileName(std::string_view argument);

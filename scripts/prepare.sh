@@ -16,6 +16,7 @@ packages=(
     shared-mime-info adwaita-icon-theme hicolor-icon-theme fonts-dejavu-core
     xdg-utils tzdata
     qt6-translations-l10n
+    dpkg-dev lintian desktop-file-utils appstream file groff-base
 )
 
 missing=()

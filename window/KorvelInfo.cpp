@@ -85,7 +85,7 @@ void TfrmInfo::CreateControls()
     m_shpFussleiste = MakeFooter(this);
     m_imgHintergrund = MakePicture(this);
     m_lblVersion = MakeVersionLabel(this);
-    m_btnOk = new QPushButton(QStringLiteral("Ok"), this);
+    m_btnOk = new QPushButton(QStringLiteral("OK"), this);
     m_btnOk->setObjectName(QStringLiteral("btnOk"));
     m_btnOk->setDefault(true);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmInfo::btnOkClick);

@@ -4,6 +4,7 @@
 #include "platform/Shell.h"
 #include "window/ActionBinding.h"
 #include "window/ButtonImages.h"
+#include "window/ControlAccess.h"
 #include "window/FileListView.h"
 #include "window/LongRun.h"
 #include "window/MenuStyle.h"
@@ -58,6 +59,7 @@ TfrmKorvelMain::TfrmKorvelMain()
       m_folderOpener(OpenFolderAccess),
       m_runProgressDelay(LongRun::UsualDelay)
 {
+    InstallAccessibleInterfaces();
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);
     m_imageListBtn = CreateButtonImages();
@@ -67,6 +69,7 @@ TfrmKorvelMain::TfrmKorvelMain()
     // The dates go into the list's rows.
     SetRecordingDateReader(ReadRecordingDate);
     SetKeyboardOrder();
+    SetUpControlAccess(*this);
     ConnectHandlers();
     ShowDateSourceInfo();
     SetFolderToggleLook(m_state.showFolders);
@@ -114,7 +117,7 @@ void TfrmKorvelMain::CreateActions()
     actUmbenennen = CreateAction("actUmbenennen", QStringLiteral("Umbenennen"), {},
                                  QKeySequence(Qt::CTRL | Qt::Key_U), ImageRename);
     actUmbenennen->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#DateienUmbenennen"));
-    actAlleAuswaehlen = CreateAction("actAlleAuswaehlen", QStringLiteral("Alles auswählen"),
+    actAlleAuswaehlen = CreateAction("actAlleAuswaehlen", QStringLiteral("Alle auswählen"),
                                      QStringLiteral("Alle Elemente auswählen"), QKeySequence(Qt::CTRL | Qt::Key_A),
                                      ImageSelectAll);
     actZuruecknehmen = CreateAction("actZuruecknehmen", QStringLiteral("Zurücknehmen"), {},
@@ -126,7 +129,10 @@ void TfrmKorvelMain::CreateActions()
     // control let through. The action keeps the key to show it in the menu.
     removeAction(actBeenden);
     actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
-    actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, {}, ImageHelp);
+    actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, QKeySequence(Qt::Key_F1), ImageHelp);
+    // F1 opens the help of the control with the focus (below); the action keeps the key
+    // to show it in the menu.
+    removeAction(actHilfe);
     actOrdnerEinAus = CreateAction("actOrdnerEinAus", {}, {}, QKeySequence(Qt::CTRL | Qt::Key_O), ImageFoldersShown);
     actEigenschaften = CreateAction("actEigenschaften", QStringLiteral("Eigenschaften"), {}, {}, ImageProperties);
     actFilterLoeschen = CreateAction("actFilterLoeschen", {}, QStringLiteral("Filter löschen"), {}, ImageClear);
@@ -170,8 +176,7 @@ void TfrmKorvelMain::CreateMenus()
     popXFiles->setObjectName(QStringLiteral("popXFiles"));
     popXFiles->setStyle(m_menuStyle.get());
     AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemOrdnerEinAus"), actOrdnerEinAus);
-    AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemAlleAuswaehlen"), actAlleAuswaehlen,
-                 QStringLiteral("Alle Elemente auswählen"));
+    AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemAlleAuswaehlen"), actAlleAuswaehlen);
     popXFilesItemEigenschaften =
         AddMenuEntry(popXFiles, QStringLiteral("popXFilesItemEigenschaften"), actEigenschaften, {}, false);
 }

@@ -31,6 +31,53 @@ TEST(CommandLineTest, ArgumentsAreKeptByteForByteAfterTheProgramName)
     EXPECT_TRUE(ProgramArguments(1, argv).empty());
 }
 
+TEST(CommandLineTest, OptionsArePathsAfterDoubleDashAndQtKeepsOnlyItsOwn)
+{
+    using Kind = CommandLineRequest::Kind;
+    using Words = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Words arguments;
+        Kind kind;
+        Words paths;
+        Words qtOptions;
+        std::string refused;
+    };
+    const Case cases[] = {
+        {"no arguments", {}, Kind::Run, {}, {}, ""},
+        {"paths", {"/f/a.jpg", "b.jpg"}, Kind::Run, {"/f/a.jpg", "b.jpg"}, {}, ""},
+        {"help", {"--help"}, Kind::Help, {}, {}, ""},
+        {"short help after a path", {"a.jpg", "-h"}, Kind::Help, {}, {}, ""},
+        {"version", {"--version"}, Kind::Version, {}, {}, ""},
+        {"short version", {"-v"}, Kind::Version, {}, {}, ""},
+        {"the first of help and version wins", {"-v", "--help"}, Kind::Version, {}, {}, ""},
+        {"unknown long option", {"--rekursiv", "a.jpg"}, Kind::Refused, {}, {}, "--rekursiv"},
+        {"unknown short option", {"-x"}, Kind::Refused, {}, {}, "-x"},
+        {"a name that looks like an option", {"-Urlaub.jpg"}, Kind::Refused, {}, {}, "-Urlaub.jpg"},
+        {"help after double dash is a name", {"--", "--help", "-x.jpg"}, Kind::Run, {"--help", "-x.jpg"}, {}, ""},
+        {"a second double dash is a name", {"--", "--"}, Kind::Run, {"--"}, {}, ""},
+        {"a lone dash is a name", {"-"}, Kind::Run, {"-"}, {}, ""},
+        {"an empty argument is a name", {""}, Kind::Run, {""}, {}, ""},
+        {"Qt's option with its value", {"-style", "fusion", "a.jpg"}, Kind::Run, {"a.jpg"}, {"-style", "fusion"}, ""},
+        {"Qt's option with two dashes", {"--platform", "xcb"}, Kind::Run, {}, {"--platform", "xcb"}, ""},
+        {"Qt's option with an equals sign", {"-style=fusion"}, Kind::Run, {}, {"-style=fusion"}, ""},
+        {"Qt's flag", {"a.jpg", "-reverse"}, Kind::Run, {"a.jpg"}, {"-reverse"}, ""},
+        {"Qt's option behind double dash is a name", {"--", "-reverse"}, Kind::Run, {"-reverse"}, {}, ""},
+        {"Qt's option without its value", {"-style"}, Kind::Refused, {}, {}, "-style"},
+        {"an equals sign on a flag", {"-reverse=1"}, Kind::Refused, {}, {}, "-reverse=1"},
+        {"a value that begins with a dash", {"-title", "-x-"}, Kind::Run, {}, {"-title", "-x-"}, ""},
+        {"bytes that are no UTF-8", {"--", "-caf\xE9"}, Kind::Run, {"-caf\xE9"}, {}, ""},
+    };
+    for (const Case& c : cases) {
+        const CommandLineRequest request = ParseCommandLine(c.arguments);
+        EXPECT_EQ(request.kind, c.kind) << c.name;
+        EXPECT_EQ(request.paths, c.paths) << c.name;
+        EXPECT_EQ(request.qtOptions, c.qtOptions) << c.name;
+        EXPECT_EQ(request.refusedArgument, c.refused) << c.name;
+        EXPECT_EQ(request.missingValue, c.name == std::string("Qt's option without its value")) << c.name;
+    }
+}
+
 TEST(CommandLineTest, FileNameIsWhatFollowsTheLastSlash)
 {
     struct Case {

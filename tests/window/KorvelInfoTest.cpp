@@ -67,7 +67,7 @@ TEST_F(KorvelInfoTest, ControlsSitWhereTheLayoutPutsThem)
     EXPECT_EQ(control<QLabel>("imgHintergrund")->geometry(), QRect(40, 45, 660, 200));
 
     const QRect ok = control<QPushButton>("btnOk")->geometry();
-    EXPECT_EQ(control<QPushButton>("btnOk")->text(), QStringLiteral("Ok"));
+    EXPECT_EQ(control<QPushButton>("btnOk")->text(), QStringLiteral("OK"));
     EXPECT_EQ(ok.x() + ok.width(), 760 - 20);
     EXPECT_EQ(ok.y() + ok.height(), 410 - 20);
     EXPECT_GE(ok.width(), 60);

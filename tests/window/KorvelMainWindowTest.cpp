@@ -45,16 +45,16 @@ TEST_F(KorvelMainTest, ActionsCarryTheirCaptionsHintsShortcutsAndPictures)
         const char* name;
         const char* caption;
         const char* hint;
-        int shortcutCode;  // Ctrl is 16384 plus the key; 0 for none
+        int shortcutCode;  // Ctrl is 16384 plus the key; 0 for none, -1 for F1
         int image;
     };
     const Case cases[] = {
         {"actUmbenennen", "Umbenennen", "", 16469, 2},
-        {"actAlleAuswaehlen", "Alles auswählen", "Alle Elemente auswählen", 16449, 1},
+        {"actAlleAuswaehlen", "Alle auswählen", "Alle Elemente auswählen", 16449, 1},
         {"actZuruecknehmen", "Zurücknehmen", "", 16474, 0},
         {"actBeenden", "Beenden", "", 27, 5},
         {"actProgramminfo", "Programminfo", "", 0, 3},
-        {"actHilfe", "Hilfe", "", 0, 7},
+        {"actHilfe", "Hilfe", "", -1, 7},
         {"actOrdnerEinAus", "Ordner ausblenden", "Ordner ausblenden", 16463, 12},
         {"actEigenschaften", "Eigenschaften", "", 0, 15},
         {"actFilterLoeschen", "", "Filter löschen", 0, 4},
@@ -63,7 +63,9 @@ TEST_F(KorvelMainTest, ActionsCarryTheirCaptionsHintsShortcutsAndPictures)
         QAction* action = Action(c.name);
         EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.name;
         EXPECT_EQ(action->statusTip(), QString::fromUtf8(c.hint)) << c.name;
+        // F1 (-1) is shown in the menu; the window's context help carries it out.
         const QKeySequence expected = c.shortcutCode == 0 ? QKeySequence()
+            : c.shortcutCode == -1 ? QKeySequence(Qt::Key_F1)
             : QKeySequence(c.shortcutCode >= 16384 ? (Qt::CTRL | Qt::Key(c.shortcutCode - 16384)).toCombined()
                                                    : Qt::Key_Escape);
         EXPECT_EQ(action->shortcut(), expected) << c.name;
@@ -111,12 +113,12 @@ TEST_F(KorvelMainTest, ButtonsShowTheirTextsAndHints)
     }
     EXPECT_EQ(Find<QAction>("editFilterMaskeButton")->toolTip(), QStringLiteral("Filter anwenden"));
     const char* const labels[][2] = {
-        {"lblSuchMaske", "Filter"}, {"lblMaske", "Maske"}, {"lblDateiendung", "Endung ändern in:"},
-        {"lblStartnummer", "beginnen bei:"}, {"lblSuche", "In Dateinamen suchen nach:"},
-        {"lblErsetze", "und ersetzen durch:"}, {"lblErsetzeVonPos", "von Pos:"}, {"lblErsetzeBisPos", "bis Pos:"},
-        {"lblTeilErsetzen", "ersetzen durch:"}, {"lblVerschiebeVonPos", "von Pos:"},
-        {"lblVerschiebeBisPos", "bis Pos:"}, {"lblVerschiebeNachPos", "verschieben nach Pos:"},
-        {"lblVorschau", "Vorschau"}};
+        {"lblSuchMaske", "&Filter"}, {"lblMaske", "&Maske"}, {"lblDateiendung", "&Endung ändern in:"},
+        {"lblStartnummer", "&beginnen bei:"}, {"lblSuche", "In Dateinamen &suchen nach:"},
+        {"lblErsetze", "und e&rsetzen durch:"}, {"lblErsetzeVonPos", "&von Pos:"}, {"lblErsetzeBisPos", "b&is Pos:"},
+        {"lblTeilErsetzen", "ersetzen d&urch:"}, {"lblVerschiebeVonPos", "v&on Pos:"},
+        {"lblVerschiebeBisPos", "bis &Pos:"}, {"lblVerschiebeNachPos", "verschieben n&ach Pos:"},
+        {"lblVorschau", "Vors&chau"}};
     for (const auto& label : labels)
         EXPECT_EQ(Text(label[0]), QString::fromUtf8(label[1])) << label[0];
 }
@@ -166,17 +168,18 @@ TEST_F(KorvelMainTest, MenusHoldTheirEntriesInOrder)
                             "popMenuItemHilfe", "popMenuItemInfo", "popMenuItemTrenner3 -", "popMenuItemBeenden"));
     EXPECT_THAT(entries("popXFiles"), ElementsAre("popXFilesItemOrdnerEinAus", "popXFilesItemAlleAuswaehlen",
                                                   "popXFilesItemEigenschaften"));
-    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popXFilesItemAlleAuswaehlen")), QStringLiteral("Alle Elemente auswählen"));
-    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popMenuItemAlleAuswaehlen")), QStringLiteral("Alles auswählen"));
+    // One word for one thing: both menus say "Alle auswählen".
+    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popXFilesItemAlleAuswaehlen")), QStringLiteral("Alle auswählen"));
+    EXPECT_EQ(MenuEntryCaption(Find<QAction>("popMenuItemAlleAuswaehlen")), QStringLiteral("Alle auswählen"));
     // The keys read as the German desktop names them, and the entries carry no shortcut
     // of their own that would compete with the window's.
     const std::pair<const char*, const char*> keyed[] = {
         {"popMenuItemUmbenennen", "Umbenennen\tStrg+U"},
-        {"popMenuItemAlleAuswaehlen", "Alles auswählen\tStrg+A"},
+        {"popMenuItemAlleAuswaehlen", "Alle auswählen\tStrg+A"},
         {"popMenuItemZuruecknehmen", "Zurücknehmen\tStrg+Z"},
         {"popMenuItemOrdnerEinAus", "Ordner ausblenden\tStrg+O"},
         {"popMenuItemBeenden", "Beenden\tEsc"},
-        {"popMenuItemHilfe", "Hilfe"},
+        {"popMenuItemHilfe", "Hilfe\tF1"},
         {"popXFilesItemEigenschaften", "Eigenschaften"},
     };
     for (auto [name, text] : keyed) {
