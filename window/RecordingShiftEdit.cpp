@@ -15,13 +15,12 @@ namespace {
 const QString Later = QStringLiteral("+");
 const QString Earlier = QStringLiteral("\u2212");  // the minus sign
 
-QSpinBox* Part(QWidget* parent, const char* name, int maximum, const QString& accessibleName)
+QSpinBox* Part(QWidget* parent, const char* name, int maximum)
 {
     auto* spin = new QSpinBox(parent);
     spin->setObjectName(QString::fromLatin1(name));
     spin->setRange(0, maximum);
     spin->setAlignment(Qt::AlignRight);
-    spin->setAccessibleName(accessibleName);
     return spin;
 }
 
@@ -43,15 +42,14 @@ RecordingShiftEdit::RecordingShiftEdit(QWidget* parent) : QWidget(parent)
     m_direction->setObjectName(QStringLiteral("cbZeitverschiebungRichtung"));
     m_direction->addItem(Later);
     m_direction->addItem(Earlier);
-    m_direction->setAccessibleName(QStringLiteral("Zeitverschiebung: Richtung"));
     m_direction->setToolTip(QStringLiteral("+ verschiebt das Aufnahmedatum später, \u2212 früher."));
     m_label = new QLabel(QStringLiteral("Zeitverschiebung:"), this);
     m_label->setObjectName(QStringLiteral("lblZeitverschiebung"));
     m_label->setTextFormat(Qt::PlainText);
     m_label->setBuddy(m_direction);
-    m_days = Part(this, "seZeitverschiebungTage", MostDays, QStringLiteral("Zeitverschiebung: Tage"));
-    m_hours = Part(this, "seZeitverschiebungStunden", 23, QStringLiteral("Zeitverschiebung: Stunden"));
-    m_minutes = Part(this, "seZeitverschiebungMinuten", 59, QStringLiteral("Zeitverschiebung: Minuten"));
+    m_days = Part(this, "seZeitverschiebungTage", MostDays);
+    m_hours = Part(this, "seZeitverschiebungStunden", 23);
+    m_minutes = Part(this, "seZeitverschiebungMinuten", 59);
     setToolTip(QStringLiteral("Verschiebt das Aufnahmedatum aller Dateien, etwa wenn die Uhr der Kamera "
                               "falsch ging: Sommerzeit, eine Reise in eine andere Zeitzone, nie gestellt."));
 
