@@ -1,5 +1,7 @@
 #include "window/KorvelMain.h"
 
+#include "engine/EqualNames.h"
+#include "platform/CaseFolding.h"
 #include "window/FileListModel.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewView.h"
@@ -76,7 +78,8 @@ void TfrmKorvelMain::ComposePreview(bool keepPlace)
     PreviewLines lines;
     lines.Reserve(selected.count, selected.count * 32);
     bool waits = false;
-    ComposeNewNames(settings, selected.count, selected.next, [&](std::string_view name, bool tookDate) {
+    // The batch's own names, burst shots numbered as the batch numbers them.
+    ComposeBatchNames(settings, selected.count, selected.next, FoldCaseFull, [&](std::string_view name, bool tookDate) {
         // A row is marked only where its name takes the date.
         if (marked) {
             lines.Append(name, tookDate ? mark : PreviewMark::None);

@@ -3,8 +3,12 @@
 
 #include "KorvelMainRecordingDateFixture.h"
 
+#include "engine/RenameBatch.h"
+#include "window/MessageText.h"
+
 #include <QHeaderView>
 #include <QSpinBox>
+#include <algorithm>
 
 namespace korvel::test {
 namespace {
@@ -98,6 +102,85 @@ TEST_F(CaptureOrderTest, SortedByTheRecordingDateTheNumbersFollowTheOrderOfCaptu
              {2, "2024:03:05 07:08:09"}, {3, "2024:03:05 07:08:10"}, {6, "2024:03:05 23:59:59"}, {7, "2024:03:06 08:00:00"}})
         EXPECT_NE(ReadWholeFile(Folder() + "Reise " + std::to_string(number) + ".JPG").find(date), std::string::npos)
             << number;
+}
+
+// The help page's example as a photographer uses it: "[&] Urlaub", the recording date,
+// a format with the time, two hundred photos with three burst series. No message but the
+// question; the shots of one second are told apart in the order they were taken (by
+// their fraction of the second where the camera wrote one, else in list order), as the
+// preview showed before the click.
+TEST_F(CaptureOrderTest, BurstShotsOfOneSecondAreRenamedInTheOrderTheyWereTaken)
+{
+    std::vector<Shot> shots;
+    for (int i = 0; i < 200; ++i) {
+        int second = i * 7;
+        std::string fraction;
+        if (i >= 20 && i < 24) {
+            second = 20 * 7;  // four shots, no fraction written
+        } else if (i >= 100 && i < 105) {
+            second = 100 * 7;  // five shots, taken in the reverse order of their names
+            fraction = std::to_string(900 - (i - 100) * 200);
+        } else if (i >= 150 && i < 156) {
+            second = 150 * 7;  // six shots, fractions rising with the names
+            fraction = "0" + std::to_string(10 + (i - 150) * 15);
+        }
+        char name[16], date[32];
+        std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+        std::snprintf(date, sizeof date, "2024:03:05 %02d:%02d:%02d", 8 + second / 3600, second / 60 % 60, second % 60);
+        shots.push_back({name, date, fraction});
+    }
+    TakePhotos(shots);
+    Open();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
+    ChooseRecordingDate();
+    Mask()->setText("[&] Urlaub");
+    SelectAll();
+    WaitForTheDates();
+    const std::vector<std::string> shown = PreviewLines();
+    ASSERT_EQ(shown.size(), 200u);
+    EXPECT_EQ(shown[20], "2024-03-05 080220 Urlaub.JPG");
+    EXPECT_EQ(shown[23], "2024-03-05 080220 Urlaub (4).JPG");
+    EXPECT_EQ(shown[104], "2024-03-05 081140 Urlaub.JPG") << "the shot with the smallest fraction";
+    EXPECT_EQ(shown[100], "2024-03-05 081140 Urlaub (5).JPG");
+    EXPECT_EQ(shown[150], "2024-03-05 081730 Urlaub.JPG");
+    EXPECT_EQ(shown[155], "2024-03-05 081730 Urlaub (6).JPG");
+
+    m_answer = TaskButtonYes;
+    Press("bbUmbenennen");
+    ASSERT_EQ(m_messages.size(), 1u) << "the question, no message";
+    EXPECT_EQ(m_messages[0].heading, QStringLiteral("Umbenennen"));
+    std::vector<std::string> expected = shown;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesOnDisk(), expected) << "the names the preview showed";
+    // The second burst: the names follow the fractions, not the old names.
+    const auto fraction = [this](const std::string& name) {
+        const RecordingDateOrNone date = ReadRecordingDate(Folder() + name);
+        return date ? date->nanoseconds : -2;
+    };
+    EXPECT_EQ(fraction("2024-03-05 081140 Urlaub.JPG"), 100000000);
+    EXPECT_EQ(fraction("2024-03-05 081140 Urlaub (5).JPG"), 900000000);
+}
+
+// With the modification date, or a format without the time, "[&]" alone does not tell
+// files apart: the first message stands as it always has.
+TEST_F(CaptureOrderTest, WithoutTheRecordingDateAndTheTimeTheDateAloneIsRefused)
+{
+    TakePhotos({{"a.jpg", "2024:03:05 07:08:09", ""}, {"b.jpg", "2024:03:05 07:08:10", ""}});
+    Open();
+    Mask()->setText("[&] Urlaub");
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);
+    SelectAll();
+    Press("bbUmbenennen");
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].text, ForDisplay(PlaceholderMissingMessage)) << "the modification date";
+
+    ChooseRecordingDate();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(0);  // Jahr-Monat-Tag
+    WaitForTheDates();
+    Press("bbUmbenennen");
+    ASSERT_EQ(m_messages.size(), 2u);
+    EXPECT_EQ(m_messages[1].text, ForDisplay(PlaceholderMissingMessage)) << "a format without the time";
+    EXPECT_THAT(NamesOnDisk(), ElementsAre("a.jpg", "b.jpg"));
 }
 
 // A camera whose clock ran two hours behind: the shift moves the date of "[&]" and the
