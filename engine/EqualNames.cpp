@@ -3,9 +3,10 @@
 #include "engine/NameParts.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 namespace korvel {
 
@@ -13,10 +14,97 @@ namespace {
 
 constexpr std::string_view DatePlaceholder = "[&]";
 
-std::string Folded(std::string_view name, const CaseFolding& foldCase)
+// A name as the batch compares names. Names of plain ASCII, most of them, fold by
+// lowering A to Z, which is what full case folding does to them, without the caller's
+// folding and its string.
+void FoldInto(std::string_view name, const CaseFolding& foldCase, std::string& folded)
 {
-    return foldCase ? foldCase(name) : std::string(name);
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (foldCase && !ascii) {
+        folded = foldCase(name);
+        return;
+    }
+    folded.assign(name);
+    if (foldCase)
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
 }
+
+// The names of a batch by index, and their foldings found by hash: the batch is hashed
+// once, and only names whose hashes meet are folded a second time to be compared.
+class FoldedNames {
+public:
+    using Source = std::function<std::string_view(std::size_t)>;
+
+    FoldedNames(std::size_t count, Source nameAt, const CaseFolding& foldCase)
+        : m_nameAt(std::move(nameAt)), m_foldCase(foldCase)
+    {
+        m_byHash.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            m_byHash.push_back({HashOf(m_nameAt(i)), i});
+        std::sort(m_byHash.begin(), m_byHash.end());
+    }
+
+    // Runs of names whose hashes are equal, each in the batch's order.
+    template <typename Visit>
+    void ForEachRunOfEqualHashes(Visit visit) const
+    {
+        for (std::size_t begin = 0; begin < m_byHash.size();) {
+            std::size_t end = begin + 1;
+            while (end < m_byHash.size() && m_byHash[end].hash == m_byHash[begin].hash)
+                ++end;
+            if (end - begin > 1) {
+                std::vector<std::size_t> run;
+                for (std::size_t k = begin; k < end; ++k)
+                    run.push_back(m_byHash[k].index);
+                visit(run);
+            }
+            begin = end;
+        }
+    }
+
+    std::string Folded(std::string_view name) const
+    {
+        std::string folded;
+        FoldInto(name, m_foldCase, folded);
+        return folded;
+    }
+
+    std::string_view NameAt(std::size_t index) const { return m_nameAt(index); }
+
+    // Whether a name of the batch folds to folded.
+    bool Holds(const std::string& folded) const
+    {
+        const std::uint64_t hash = std::hash<std::string_view>{}(folded);
+        auto at = std::lower_bound(m_byHash.begin(), m_byHash.end(), Entry{hash, 0});
+        for (; at != m_byHash.end() && at->hash == hash; ++at)
+            if (Folded(m_nameAt(at->index)) == folded)
+                return true;
+        return false;
+    }
+
+private:
+    struct Entry {
+        std::uint64_t hash;
+        std::size_t index;
+        bool operator<(const Entry& other) const
+        {
+            return hash != other.hash ? hash < other.hash : index < other.index;
+        }
+    };
+
+    std::uint64_t HashOf(std::string_view name)
+    {
+        FoldInto(name, m_foldCase, m_scratch);
+        return std::hash<std::string_view>{}(m_scratch);
+    }
+
+    Source m_nameAt;
+    const CaseFolding& m_foldCase;
+    std::vector<Entry> m_byHash;
+    std::string m_scratch;
+};
 
 // The members of one group of equal names in capture order.
 std::vector<std::size_t> CaptureOrder(std::vector<std::size_t> members, const std::vector<std::int32_t>& subsecondNanos)
@@ -29,20 +117,63 @@ std::vector<std::size_t> CaptureOrder(std::vector<std::size_t> members, const st
     return members;
 }
 
-// " (n)" in front of the extension, n the lowest from next on whose name no other name
-// of the batch bears; taken then holds it too.
-std::string NumberedName(std::string_view name, int& next, std::unordered_set<std::string>& taken,
-                         const CaseFolding& foldCase)
+// The groups of equal names (two or more, not empty), each in the batch's order, the
+// groups in the order of their first names.
+std::vector<std::vector<std::size_t>> GroupsOfEqualNames(const FoldedNames& names)
 {
-    const NameParts parts = SplitExtension(name);
-    for (;; ++next) {
-        std::string candidate(parts.stem);
-        candidate.append(" (").append(std::to_string(next)).append(")").append(parts.extension);
-        if (taken.insert(Folded(candidate, foldCase)).second) {
-            ++next;
-            return candidate;
+    std::vector<std::vector<std::size_t>> groups;
+    names.ForEachRunOfEqualHashes([&](const std::vector<std::size_t>& run) {
+        // Equal hashes are equal names but for a rare collision: the run splits by the
+        // foldings themselves.
+        std::vector<std::pair<std::string, std::vector<std::size_t>>> split;
+        for (const std::size_t index : run) {
+            if (names.NameAt(index).empty())
+                continue;
+            std::string folded = names.Folded(names.NameAt(index));
+            const auto same = std::find_if(split.begin(), split.end(), [&](const auto& g) { return g.first == folded; });
+            if (same == split.end())
+                split.push_back({std::move(folded), {index}});
+            else
+                same->second.push_back(index);
+        }
+        for (auto& [folded, members] : split)
+            if (members.size() > 1)
+                groups.push_back(std::move(members));
+    });
+    std::sort(groups.begin(), groups.end(), [](const auto& a, const auto& b) { return a.front() < b.front(); });
+    return groups;
+}
+
+using NewNames = std::vector<std::pair<std::size_t, std::string>>;  // by index, ascending
+
+// What NumberEqualNames changes, for names given by index.
+NewNames NumbersOfEqualNames(std::size_t count, FoldedNames::Source nameAt,
+                             const std::vector<std::int32_t>& subsecondNanos, const CaseFolding& foldCase)
+{
+    const FoldedNames names(count, std::move(nameAt), foldCase);
+    NewNames changed;
+    std::unordered_set<std::string> given;  // foldings of the numbered names
+    for (const std::vector<std::size_t>& group : GroupsOfEqualNames(names)) {
+        // The one taken first keeps its name; each of the others gets a number to its own.
+        const std::vector<std::size_t> order = CaptureOrder(group, subsecondNanos);
+        int next = 2;
+        for (std::size_t k = 1; k < order.size(); ++k) {
+            const NameParts parts = SplitExtension(names.NameAt(order[k]));
+            for (;; ++next) {
+                std::string candidate(parts.stem);
+                candidate.append(" (").append(std::to_string(next)).append(")").append(parts.extension);
+                std::string folded = names.Folded(candidate);
+                if (names.Holds(folded) || given.contains(folded))
+                    continue;
+                given.insert(std::move(folded));
+                changed.push_back({order[k], std::move(candidate)});
+                ++next;
+                break;
+            }
         }
     }
+    std::sort(changed.begin(), changed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return changed;
 }
 
 }  // namespace
@@ -60,40 +191,10 @@ bool NumbersEqualNames(const RenameSettings& settings)
 void NumberEqualNames(std::vector<std::string>& names, const std::vector<std::int32_t>& subsecondNanos,
                       const CaseFolding& foldCase)
 {
-    // Each name's group: the index of the first name of the batch it equals.
-    std::unordered_map<std::string, std::size_t> firstOf;
-    firstOf.reserve(names.size());
-    std::vector<std::size_t> group(names.size());
-    bool anyEqual = false;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto [found, isNew] = firstOf.try_emplace(Folded(names[i], foldCase), i);
-        group[i] = found->second;
-        anyEqual = anyEqual || (!isNew && !names[i].empty());
-    }
-    if (!anyEqual)
-        return;
-    std::unordered_set<std::string> taken;
-    taken.reserve(firstOf.size() * 2);
-    std::unordered_map<std::size_t, std::vector<std::size_t>> members;
-    for (auto& [folded, first] : firstOf) {
-        taken.insert(folded);
-        if (!names[first].empty())
-            members[first];
-    }
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (const auto found = members.find(group[i]); found != members.end())
-            found->second.push_back(i);
-    // Groups in the order of their first names, so the numbers do not depend on hashing.
-    for (std::size_t first = 0; first < names.size(); ++first) {
-        const auto found = members.find(first);
-        if (found == members.end() || found->second.size() < 2)
-            continue;
-        // The one taken first keeps its name; each of the others gets a number to its own.
-        const std::vector<std::size_t> order = CaptureOrder(std::move(found->second), subsecondNanos);
-        int next = 2;
-        for (std::size_t k = 1; k < order.size(); ++k)
-            names[order[k]] = NumberedName(names[order[k]], next, taken, foldCase);
-    }
+    NewNames changed = NumbersOfEqualNames(
+        names.size(), [&names](std::size_t i) { return std::string_view(names[i]); }, subsecondNanos, foldCase);
+    for (auto& [index, name] : changed)
+        names[index] = std::move(name);
 }
 
 std::vector<std::string> ComposeBatchNames(const RenameSettings& settings, const std::vector<NameAndDate>& rows,
@@ -117,10 +218,13 @@ void ComposeBatchNames(const RenameSettings& settings, std::size_t count, const 
         ComposeNewNames(settings, count, nextRow, newName);
         return;
     }
-    std::vector<std::string> names;
+    // The names in one block of text, as the preview keeps them: a hundred thousand
+    // names cost their bytes, not a string each.
+    std::string text;
+    std::vector<std::size_t> ends;
     std::vector<std::int32_t> subseconds;
     std::vector<bool> tookDate;
-    names.reserve(count);
+    ends.reserve(count);
     subseconds.reserve(count);
     tookDate.reserve(count);
     const NextSelectedRow noted = [&] {
@@ -129,12 +233,24 @@ void ComposeBatchNames(const RenameSettings& settings, std::size_t count, const 
         return row;
     };
     ComposeNewNames(settings, count, noted, [&](std::string_view name, bool took) {
-        names.emplace_back(name);
+        text.append(name);
+        ends.push_back(text.size());
         tookDate.push_back(took);
     });
-    NumberEqualNames(names, subseconds, foldCase);
-    for (std::size_t i = 0; i < names.size(); ++i)
-        newName(names[i], tookDate[i]);
+    const auto nameAt = [&](std::size_t i) {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::string_view(text).substr(begin, ends[i] - begin);
+    };
+    const NewNames changed = NumbersOfEqualNames(ends.size(), nameAt, subseconds, foldCase);
+    auto next = changed.begin();
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (next != changed.end() && next->first == i) {
+            newName(next->second, tookDate[i]);
+            ++next;
+        } else {
+            newName(nameAt(i), tookDate[i]);
+        }
+    }
 }
 
 }  // namespace korvel

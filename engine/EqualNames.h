@@ -36,8 +36,9 @@ std::vector<std::string> ComposeBatchNames(const RenameSettings& settings, const
                                            const CaseFolding& foldCase);
 
 // The same names handed over one after the other as ComposeNewNames does. Without
-// numbering they stream straight through; with it every name of the batch is composed
-// first, since the last row may make the first one's name equal.
+// numbering they stream straight through; with it every row is taken and every name
+// composed before the first one is handed over, since the last row may make the first
+// one's name equal.
 void ComposeBatchNames(const RenameSettings& settings, std::size_t count, const NextSelectedRow& nextRow,
                        const CaseFolding& foldCase, const NewNameSink& newName);
 

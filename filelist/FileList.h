@@ -81,6 +81,14 @@ int CompareRows(const FileEntry& first, const FileEntry& second, int column, boo
 // The same order as sorting with CompareRows, with each row's key computed once.
 void SortRows(std::vector<FileEntry>& rows, int column, bool ascending, std::int64_t recordingShiftSeconds = 0);
 
+// SortRows in two steps, so that the order can be found apart from the rows it is put
+// into: the row that comes to stand at each place, found from the fields the column
+// compares (and the folder flag); then the rows put in that order. An order of another
+// length leaves the rows as they are.
+std::vector<std::uint32_t> SortOrder(const std::vector<FileEntry>& rows, int column, bool ascending,
+                                     std::int64_t recordingShiftSeconds = 0);
+void ApplyOrder(std::vector<FileEntry>& rows, std::vector<std::uint32_t> order);
+
 // The direction arrows in the sort column's caption.
 inline constexpr std::string_view ArrowAscending = " \xE2\x86\x93";   // " ↓"
 inline constexpr std::string_view ArrowDescending = " \xE2\x86\x91";  // " ↑"

@@ -253,27 +253,27 @@ void Prefetch(const FileEntry& row)
         __builtin_prefetch(bytes + line);
 }
 
-// Puts row items[i].row at place i, following each cycle of the permutation, so the
-// rows move once each and no second table of rows is built. A cycle jumps across the
-// rows, each step waiting for memory; the row after next is fetched while one moves.
-void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<SortItem>& items)
+// Puts row order[i] at place i, following each cycle of the permutation, so the rows
+// move once each and no second table of rows is built. A cycle jumps across the rows,
+// each step waiting for memory; the row after next is fetched while one moves.
+void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<std::uint32_t>& order)
 {
     constexpr std::uint32_t Done = std::numeric_limits<std::uint32_t>::max();
-    for (std::size_t start = 0; start < items.size(); ++start) {
-        if (items[start].row == Done || items[start].row == start) {
-            items[start].row = Done;
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == Done || order[start] == start) {
+            order[start] = Done;
             continue;
         }
         FileEntry held = std::move(rows[start]);
         std::size_t place = start;
         for (;;) {
-            const std::size_t from = items[place].row;
-            items[place].row = Done;
+            const std::size_t from = order[place];
+            order[place] = Done;
             if (from == start) {
                 rows[place] = std::move(held);
                 break;
             }
-            if (const std::uint32_t next = items[from].row; next != Done)
+            if (const std::uint32_t next = order[from]; next != Done)
                 Prefetch(rows[next]);
             rows[place] = std::move(rows[from]);
             place = from;
@@ -299,7 +299,8 @@ int CompareRows(const FileEntry& first, const FileEntry& second, int column, boo
     return CompareByColumn(a, b, EffectiveSortColumn(column), recordingShiftSeconds);
 }
 
-void SortRows(std::vector<FileEntry>& rows, int column, bool ascending, std::int64_t recordingShiftSeconds)
+std::vector<std::uint32_t> SortOrder(const std::vector<FileEntry>& rows, int column, bool ascending,
+                                     std::int64_t recordingShiftSeconds)
 {
     std::string arena;
     std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), recordingShiftSeconds, arena);
@@ -307,7 +308,21 @@ void SortRows(std::vector<FileEntry>& rows, int column, bool ascending, std::int
                                           [&rows](const SortItem& item) { return rows[item.row].isFolder; });
     SortGroup(items.begin(), firstFile, ascending, arena);
     SortGroup(firstFile, items.end(), ascending, arena);
-    PermuteInPlace(rows, items);
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].row;
+    return order;
+}
+
+void ApplyOrder(std::vector<FileEntry>& rows, std::vector<std::uint32_t> order)
+{
+    if (order.size() == rows.size())
+        PermuteInPlace(rows, order);
+}
+
+void SortRows(std::vector<FileEntry>& rows, int column, bool ascending, std::int64_t recordingShiftSeconds)
+{
+    ApplyOrder(rows, SortOrder(rows, column, ascending, recordingShiftSeconds));
 }
 
 std::vector<std::string> SortCaptions(const std::vector<std::string>& captions, int sortColumn,

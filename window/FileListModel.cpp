@@ -149,9 +149,39 @@ void FileListModel::SortRows(int column, bool ascending)
     endResetModel();
 }
 
+std::vector<FileEntry> FileListModel::SortCopy(int column) const
+{
+    column = EffectiveSortColumn(column);
+    std::vector<FileEntry> copy(m_rows.size());
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        const FileEntry& row = m_rows[i];
+        FileEntry& kept = copy[i];
+        kept.name = row.name;
+        kept.isFolder = row.isFolder;
+        if (column == ColumnSize)
+            kept.sizeText = row.sizeText;
+        if (column == ColumnType)
+            kept.typeText = row.typeText;
+        if (column == ColumnDate || column == ColumnRecordingDate)
+            kept.dateText = row.dateText;
+        kept.recordingState = row.recordingState;
+        kept.recordingDate = row.recordingDate;
+    }
+    return copy;
+}
+
+void FileListModel::ApplyOrder(std::vector<std::uint32_t> order)
+{
+    beginResetModel();
+    korvel::ApplyOrder(m_rows, std::move(order));
+    RowsChanged();
+    endResetModel();
+}
+
 // The rows moved: the names the index views may be elsewhere now.
 void FileListModel::RowsChanged()
 {
+    ++m_generation;
     m_rowOfName.clear();
 }
 

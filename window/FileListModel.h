@@ -34,6 +34,12 @@ public:
 
     // Sorts the rows in one reset; the caller keeps the selection across it.
     void SortRows(int column, bool ascending);
+    // The same in two steps: what the column's sort reads of the rows, for finding their
+    // order elsewhere, and that order put into the rows in one reset.
+    std::vector<FileEntry> SortCopy(int column) const;
+    void ApplyOrder(std::vector<std::uint32_t> order);
+    // Counts every change of which rows there are and where they stand.
+    std::uint64_t Generation() const { return m_generation; }
 
     // The recording dates read, put into the rows of their names; rows of other names
     // (a list read since) are left alone. Returns how many rows took a date or the fact
@@ -61,6 +67,7 @@ private:
     std::vector<FileEntry> m_rows;
     std::vector<std::string> m_captions;
     std::int64_t m_recordingShift = 0;
+    std::uint64_t m_generation = 0;
     QString m_recordingHint;
     std::size_t m_recordingDatesKnown = 0;
     // The row of each name, built when first needed after the rows changed; it views

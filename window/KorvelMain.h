@@ -224,6 +224,10 @@ private:
     void ShowPreviewOfSelection();
     int CountSelectedRows() const;
     void SetCaptionsFor(int column, bool ascending);
+    // The order of the rows by a column, found off the window's thread for a long list;
+    // nothing when the rows were replaced meanwhile.
+    std::optional<std::vector<std::uint32_t>> SortOrderOfList(int column, bool ascending);
+    void ApplyListOrder(std::vector<std::uint32_t> order);
     void ChangeFolderFromTree(const std::string& treePath);
     void PointTreeBackAtCurrentFolder();
     void OnTreeCurrentChanged();
@@ -289,6 +293,8 @@ private:
     bool m_waitingForDates = false; // Umbenennen waits for the recording dates
     // Sorted by the recording date, and dates arrived since the last sort.
     bool m_recordingOrderStale = false;
+    bool m_sorting = false;    // a sort finds its order off the window's thread
+    bool m_sortAgain = false;  // and another was asked for meanwhile
     // Some selected rows do not know their recording date yet.
     bool m_selectionDatesUnread = false;
     // The preview shows a name whose recording date is still being read.

@@ -28,6 +28,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -189,42 +190,80 @@ void TfrmKorvelMain::SetCaptionsFor(int column, bool ascending)
     m_listModel->SetCaptions(SortCaptions(FileListModel::PlainCaptions(), column, ascending));
 }
 
+// A list this long finds its order off the window's thread: the collation keys of a
+// hundred thousand names take longer than the window may stand still.
+constexpr int OffThreadSortRows = 20000;
+
+std::optional<std::vector<std::uint32_t>> TfrmKorvelMain::SortOrderOfList(int column, bool ascending)
+{
+    column = EffectiveSortColumn(column);
+    if (RowCount() < OffThreadSortRows)
+        return korvel::SortOrder(m_listModel->Rows(), column, ascending, RecordingShiftSeconds());
+    // The order is found from a copy of what the sort reads; it fits the rows as long as
+    // no fill replaced them meanwhile (dates that arrive change the rows, not their places).
+    const std::uint64_t generation = m_listModel->Generation();
+    const QScopedValueRollback sorting(m_sorting, true);
+    std::vector<std::uint32_t> order =
+        WorkOffWindowThread([rows = m_listModel->SortCopy(column), column, ascending, shift = RecordingShiftSeconds()] {
+            const std::lock_guard<std::mutex> one(FillWork());
+            return korvel::SortOrder(rows, column, ascending, shift);
+        });
+    if (m_listModel->Generation() != generation)
+        return std::nullopt;
+    return order;
+}
+
 void TfrmKorvelMain::SortList(int column, bool ascending)
 {
-    // Every row keeps its selected mark across the sort. Names are unique within a
-    // folder, so they carry the marks and the focused row through the new order.
-    const bool allSelected = m_selectedCount > 0 && m_selectedCount == RowCount();
-    std::unordered_set<std::string> selectedNames;
-    if (!allSelected)
-        for (int row : SelectedRowIndexes())
-            selectedNames.insert(m_listModel->Row(row).name);
+    // A sort asked for while one finds its order comes after it, with the state then.
+    if (m_sorting) {
+        m_sortAgain = true;
+        return;
+    }
+    std::optional<std::vector<std::uint32_t>> order = SortOrderOfList(column, ascending);
+    if (order) {
+        ApplyListOrder(std::move(*order));
+        m_recordingOrderStale = false;
+        SetCaptionsFor(column, ascending);
+        UpdateStatusLine();
+    }
+    if (std::exchange(m_sortAgain, false))
+        SortList(m_state.sortColumn, m_state.sortAscending);
+}
+
+// Every row keeps its selected mark across the sort, and the focused row stays focused:
+// the row that comes to stand at a place is the one the order names for it.
+void TfrmKorvelMain::ApplyListOrder(std::vector<std::uint32_t> order)
+{
+    const int rowCount = RowCount();
+    const bool allSelected = m_selectedCount > 0 && m_selectedCount == rowCount;
+    std::vector<bool> wasSelected;
+    if (!allSelected && m_selectedCount > 0) {
+        wasSelected.resize(static_cast<std::size_t>(rowCount));
+        for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
+            for (int row = run.first; row <= run.last && row < rowCount; ++row)
+                wasSelected[static_cast<std::size_t>(row)] = true;
+    }
     const QModelIndex current = XFiles->currentIndex();
-    const std::string currentName = current.isValid() ? m_listModel->Row(current.row()).name : std::string();
+    int currentPlace = -1;
+    std::vector<bool> selected(wasSelected.empty() ? 0 : order.size());
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        if (current.isValid() && static_cast<int>(order[place]) == current.row())
+            currentPlace = static_cast<int>(place);
+        if (!wasSelected.empty())
+            selected[place] = wasSelected[order[place]];
+    }
     const int scrollPosition = XFiles->verticalScrollBar()->value();
 
-    m_listModel->SortRows(EffectiveSortColumn(column), ascending);
-    m_recordingOrderStale = false;
+    m_listModel->ApplyOrder(std::move(order));
 
-    const auto& rows = m_listModel->Rows();
-    if (current.isValid()) {
-        const auto found = std::find_if(rows.begin(), rows.end(),
-                                        [&](const FileEntry& entry) { return entry.name == currentName; });
-        if (found != rows.end())
-            XFiles->selectionModel()->setCurrentIndex(
-                m_listModel->index(static_cast<int>(found - rows.begin()), 0), QItemSelectionModel::NoUpdate);
-    }
-    if (allSelected) {
+    if (currentPlace >= 0)
+        XFiles->selectionModel()->setCurrentIndex(m_listModel->index(currentPlace, 0), QItemSelectionModel::NoUpdate);
+    if (allSelected)
         XFiles->selectAll();
-    } else if (!selectedNames.empty()) {
-        std::vector<bool> selected(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            selected[i] = selectedNames.count(rows[i].name) > 0;
-        XFiles->selectionModel()->select(SelectionOfRows(*m_listModel, selected),
-                                         QItemSelectionModel::Select);
-    }
+    else if (!selected.empty())
+        XFiles->selectionModel()->select(SelectionOfRows(*m_listModel, selected), QItemSelectionModel::Select);
     XFiles->verticalScrollBar()->setValue(scrollPosition);
-    SetCaptionsFor(column, ascending);
-    UpdateStatusLine();
 }
 
 void TfrmKorvelMain::XFilesColumnClick(int column)

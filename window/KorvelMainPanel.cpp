@@ -78,12 +78,25 @@ void TfrmKorvelMain::ComposePreview(bool keepPlace)
     PreviewLines lines;
     lines.Reserve(selected.count, selected.count * 32);
     bool waits = false;
+    // The marks are noted as the rows are taken: where burst shots are numbered, every
+    // row is taken before the first name comes.
+    std::vector<PreviewMark> marks;
+    if (marked)
+        marks.reserve(selected.count);
+    const NextSelectedRow next = [&] {
+        const NameAndDate row = selected.next();
+        if (marked)
+            marks.push_back(mark);
+        return row;
+    };
+    std::size_t line = 0;
     // The batch's own names, burst shots numbered as the batch numbers them.
-    ComposeBatchNames(settings, selected.count, selected.next, FoldCaseFull, [&](std::string_view name, bool tookDate) {
+    ComposeBatchNames(settings, selected.count, next, FoldCaseFull, [&](std::string_view name, bool tookDate) {
         // A row is marked only where its name takes the date.
         if (marked) {
-            lines.Append(name, tookDate ? mark : PreviewMark::None);
-            waits = waits || (tookDate && mark == PreviewMark::DateBeingRead);
+            const PreviewMark rowMark = marks[line++];
+            lines.Append(name, tookDate ? rowMark : PreviewMark::None);
+            waits = waits || (tookDate && rowMark == PreviewMark::DateBeingRead);
         } else {
             lines.Append(name);
         }

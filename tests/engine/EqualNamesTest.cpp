@@ -97,6 +97,32 @@ TEST(NumberEqualNames, BurstShotsGetNumbersInTheOrderTheyWereTaken)
     }
 }
 
+// Names equal only under the full folding (ß and SS) are equal; names that the folding
+// does not touch are compared as they are, and a numbered name another name folds to is
+// passed over.
+TEST(NumberEqualNames, NamesAreEqualAsTheBatchFoldsThem)
+{
+    const CaseFolding fold = [](std::string_view name) {
+        std::string folded;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            if (name.substr(i, 2) == "\xC3\x9F") {  // ß
+                folded += "ss";
+                ++i;
+            } else {
+                folded += static_cast<char>(name[i] >= 'A' && name[i] <= 'Z' ? name[i] - 'A' + 'a' : name[i]);
+            }
+        }
+        return folded;
+    };
+    std::vector<std::string> names = {"Stra\xC3\x9F" "e.jpg", "STRASSE.JPG", "strasse (2).jpg"};
+    NumberEqualNames(names, {}, fold);
+    EXPECT_EQ(names, (std::vector<std::string>{"Stra\xC3\x9F" "e.jpg", "STRASSE (3).JPG", "strasse (2).jpg"}));
+
+    std::vector<std::string> exact = {"a.jpg", "A.JPG", "a.jpg"};
+    NumberEqualNames(exact, {}, {});
+    EXPECT_EQ(exact, (std::vector<std::string>{"a.jpg", "A.JPG", "a (2).jpg"})) << "without a folding, exactly";
+}
+
 // Two hundred photos, three bursts among them: every name is unique afterwards, and the
 // batch has nothing to refuse.
 TEST(ComposeBatchNames, TheBatchAndThePreviewGiveTheSameNames)
