@@ -149,27 +149,6 @@ void FileListModel::SortRows(int column, bool ascending)
     endResetModel();
 }
 
-std::vector<FileEntry> FileListModel::SortCopy(int column) const
-{
-    column = EffectiveSortColumn(column);
-    std::vector<FileEntry> copy(m_rows.size());
-    for (std::size_t i = 0; i < m_rows.size(); ++i) {
-        const FileEntry& row = m_rows[i];
-        FileEntry& kept = copy[i];
-        kept.name = row.name;
-        kept.isFolder = row.isFolder;
-        if (column == ColumnSize)
-            kept.sizeText = row.sizeText;
-        if (column == ColumnType)
-            kept.typeText = row.typeText;
-        if (column == ColumnDate || column == ColumnRecordingDate)
-            kept.dateText = row.dateText;
-        kept.recordingState = row.recordingState;
-        kept.recordingDate = row.recordingDate;
-    }
-    return copy;
-}
-
 void FileListModel::ApplyOrder(std::vector<std::uint32_t> order)
 {
     beginResetModel();
@@ -187,13 +166,19 @@ void FileListModel::RowsChanged()
 
 int FileListModel::RowOfName(std::string_view name)
 {
+    const std::hash<std::string_view> hashOf;
     if (m_rowOfName.empty() && !m_rows.empty()) {
         m_rowOfName.reserve(m_rows.size());
         for (std::size_t row = 0; row < m_rows.size(); ++row)
-            m_rowOfName.emplace(m_rows[row].name, static_cast<int>(row));
+            m_rowOfName.push_back({hashOf(m_rows[row].name), static_cast<int>(row)});
+        std::sort(m_rowOfName.begin(), m_rowOfName.end());
     }
-    const auto found = m_rowOfName.find(name);
-    return found == m_rowOfName.end() ? -1 : found->second;
+    const std::size_t hash = hashOf(name);
+    for (auto at = std::lower_bound(m_rowOfName.begin(), m_rowOfName.end(), NameHashAndRow{hash, -1});
+         at != m_rowOfName.end() && at->hash == hash; ++at)
+        if (m_rows[static_cast<std::size_t>(at->row)].name == name)
+            return at->row;
+    return -1;
 }
 
 std::size_t FileListModel::TakeRecordingDates(const std::vector<RecordingDateResult>& results)

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace korvel {
@@ -34,9 +33,7 @@ public:
 
     // Sorts the rows in one reset; the caller keeps the selection across it.
     void SortRows(int column, bool ascending);
-    // The same in two steps: what the column's sort reads of the rows, for finding their
-    // order elsewhere, and that order put into the rows in one reset.
-    std::vector<FileEntry> SortCopy(int column) const;
+    // The order found for the rows (SortOrder) put into them in one reset.
     void ApplyOrder(std::vector<std::uint32_t> order);
     // Counts every change of which rows there are and where they stand.
     std::uint64_t Generation() const { return m_generation; }
@@ -70,9 +67,17 @@ private:
     std::uint64_t m_generation = 0;
     QString m_recordingHint;
     std::size_t m_recordingDatesKnown = 0;
-    // The row of each name, built when first needed after the rows changed; it views
-    // the rows' names.
-    std::unordered_map<std::string_view, int> m_rowOfName;
+    // The rows by the hashes of their names, built when first needed after the rows
+    // changed: one sort, where a table of a hundred thousand names would allocate each.
+    struct NameHashAndRow {
+        std::size_t hash;
+        int row;
+        bool operator<(const NameHashAndRow& other) const
+        {
+            return hash != other.hash ? hash < other.hash : row < other.row;
+        }
+    };
+    std::vector<NameHashAndRow> m_rowOfName;
 };
 
 }  // namespace korvel

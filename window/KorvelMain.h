@@ -27,6 +27,7 @@ class QMenu;
 class QPushButton;
 class QSpinBox;
 class QSplitter;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -224,9 +225,8 @@ private:
     void ShowPreviewOfSelection();
     int CountSelectedRows() const;
     void SetCaptionsFor(int column, bool ascending);
-    // The order of the rows by a column, found off the window's thread for a long list;
-    // nothing when the rows were replaced meanwhile.
-    std::optional<std::vector<std::uint32_t>> SortOrderOfList(int column, bool ascending);
+    // The order of the rows by a column, found off the window's thread for a long list.
+    std::vector<std::uint32_t> SortOrderOfList(int column, bool ascending);
     void ApplyListOrder(std::vector<std::uint32_t> order);
     void ChangeFolderFromTree(const std::string& treePath);
     void PointTreeBackAtCurrentFolder();
@@ -252,6 +252,8 @@ private:
     void AskForRecordingDatesOfSelection();
     void ReadRecordingDatesOfWholeList();
     void RecordingDatesArrived(bool asked);
+    bool SelectionDatesRead() const;
+    void ShowArrivedDates();
     void SortByRecordingDateWhenRead();
     void ShowDateSourceInfo();
     void ShowRecordingDateControls();
@@ -295,10 +297,18 @@ private:
     bool m_recordingOrderStale = false;
     bool m_sorting = false;    // a sort finds its order off the window's thread
     bool m_sortAgain = false;  // and another was asked for meanwhile
+    struct PendingFill {
+        std::string filterText;
+        bool withFolders = true;
+    };
+    std::optional<PendingFill> m_fillAfterSort;  // or a fill
     // Some selected rows do not know their recording date yet.
     bool m_selectionDatesUnread = false;
     // The preview shows a name whose recording date is still being read.
     bool m_previewWaitsForDates = false;
+    // Every row is selected, and the selection's dates come with the whole list's.
+    bool m_wholeListSelected = false;
+    QTimer* m_datesShown = nullptr;  // dates arrived for the preview and the hint
     std::unique_ptr<RecordingDateFeed> m_recordingDates;
     bool m_started = false;
     bool m_treeRowsRemoving = false;

@@ -116,6 +116,11 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     // it has ended.
     if (RunUnderWay() || ListHeld())
         return;
+    // A long list's sort reads the rows off the window's thread; the fill comes after it.
+    if (m_sorting) {
+        m_fillAfterSort = PendingFill{filterText, withFolders};
+        return;
+    }
     BusyCursor busy;
     const std::uint64_t fill = ++m_fillGeneration;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
@@ -194,40 +199,38 @@ void TfrmKorvelMain::SetCaptionsFor(int column, bool ascending)
 // hundred thousand names take longer than the window may stand still.
 constexpr int OffThreadSortRows = 20000;
 
-std::optional<std::vector<std::uint32_t>> TfrmKorvelMain::SortOrderOfList(int column, bool ascending)
+std::vector<std::uint32_t> TfrmKorvelMain::SortOrderOfList(int column, bool ascending)
 {
     column = EffectiveSortColumn(column);
+    const std::vector<FileEntry>& rows = m_listModel->Rows();
     if (RowCount() < OffThreadSortRows)
-        return korvel::SortOrder(m_listModel->Rows(), column, ascending, RecordingShiftSeconds());
-    // The order is found from a copy of what the sort reads; it fits the rows as long as
-    // no fill replaced them meanwhile (dates that arrive change the rows, not their places).
-    const std::uint64_t generation = m_listModel->Generation();
+        return korvel::SortOrder(rows, column, ascending, RecordingShiftSeconds());
+    // The worker reads the rows where they stand, so nothing may change them meanwhile:
+    // dates that arrive wait for the hold to end, a fill asked for waits until the order
+    // is in place, and so does another sort.
     const QScopedValueRollback sorting(m_sorting, true);
-    std::vector<std::uint32_t> order =
-        WorkOffWindowThread([rows = m_listModel->SortCopy(column), column, ascending, shift = RecordingShiftSeconds()] {
-            const std::lock_guard<std::mutex> one(FillWork());
-            return korvel::SortOrder(rows, column, ascending, shift);
-        });
-    if (m_listModel->Generation() != generation)
-        return std::nullopt;
-    return order;
+    const RecordingDateFeed::Held datesHeld(*m_recordingDates);
+    return WorkOffWindowThread([&rows, column, ascending, shift = RecordingShiftSeconds()] {
+        const std::lock_guard<std::mutex> one(FillWork());
+        return korvel::SortOrder(rows, column, ascending, shift);
+    });
 }
 
 void TfrmKorvelMain::SortList(int column, bool ascending)
 {
-    // A sort asked for while one finds its order comes after it, with the state then.
     if (m_sorting) {
         m_sortAgain = true;
         return;
     }
-    std::optional<std::vector<std::uint32_t>> order = SortOrderOfList(column, ascending);
-    if (order) {
-        ApplyListOrder(std::move(*order));
-        m_recordingOrderStale = false;
-        SetCaptionsFor(column, ascending);
-        UpdateStatusLine();
-    }
-    if (std::exchange(m_sortAgain, false))
+    ApplyListOrder(SortOrderOfList(column, ascending));
+    m_recordingOrderStale = false;
+    SetCaptionsFor(column, ascending);
+    UpdateStatusLine();
+    // A fill sorts the rows it reads, so it serves a sort asked for as well.
+    const bool sortAgain = std::exchange(m_sortAgain, false);
+    if (std::optional<PendingFill> fill = std::exchange(m_fillAfterSort, std::nullopt))
+        FillList(fill->filterText, fill->withFolders);
+    else if (sortAgain)
         SortList(m_state.sortColumn, m_state.sortAscending);
 }
 

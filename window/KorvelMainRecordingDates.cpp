@@ -32,6 +32,7 @@ QString Count(std::size_t number)
 }
 
 constexpr int CancelPollInterval = 50;  // ms
+constexpr int DatesShownInterval = 250;  // ms
 
 struct DateCounts {
     std::size_t selected = 0;
@@ -96,6 +97,12 @@ QString RecordingDateInfo(const DateCounts& counts, int shiftMinutes)
 
 void TfrmKorvelMain::SetRecordingDateReader(std::function<std::optional<RecordingDate>(const std::string& path)> read)
 {
+    if (m_datesShown == nullptr) {
+        m_datesShown = new QTimer(this);
+        m_datesShown->setSingleShot(true);
+        m_datesShown->setInterval(DatesShownInterval);
+        connect(m_datesShown, &QTimer::timeout, this, &TfrmKorvelMain::ShowArrivedDates);
+    }
     m_recordingDates = std::make_unique<RecordingDateFeed>(*m_listModel, std::move(read));
     connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, this, &TfrmKorvelMain::RecordingDatesArrived);
 }
@@ -131,6 +138,11 @@ void TfrmKorvelMain::AskForRecordingDatesOfSelection()
     PreviewMark mark{};
     std::vector<std::string> unread;
     const DateCounts counts = CountRecordingDates(WalkSelectedRows(&mark), mark, &unread);
+    // Every row selected: the whole list is read in its order anyway, and a hundred
+    // thousand names asked for a second time would cost the window more than it gains.
+    m_wholeListSelected = counts.selected == static_cast<std::size_t>(RowCount());
+    if (m_wholeListSelected)
+        unread.clear();
     const bool askedAlready =
         unread.size() == m_recordingDates->PendingCount() &&
         std::all_of(unread.begin(), unread.end(), [this](const std::string& name) { return m_recordingDates->IsPending(name); });
@@ -166,10 +178,14 @@ void TfrmKorvelMain::RecordingDatesArrived(bool asked)
     if (!RecordingDatesChosen())
         return;
     if (asked || m_selectionDatesUnread || m_previewWaitsForDates) {
-        ShowDateSourceInfo();
-        // A change of the selection that waits for its preview brings the dates with it.
-        if (!m_previewPending)
-            ComposePreview(true);
+        // The selection's last dates show at once, those before them every little while:
+        // a preview of a hundred thousand names takes a while to compose.
+        if (SelectionDatesRead()) {
+            m_datesShown->stop();
+            ShowArrivedDates();
+        } else if (!m_datesShown->isActive()) {
+            m_datesShown->start();
+        }
     }
     if (m_state.sortColumn == ColumnRecordingDate) {
         m_recordingOrderStale = true;
@@ -180,6 +196,22 @@ void TfrmKorvelMain::RecordingDatesArrived(bool asked)
         if (selectionRead || listRead)
             SortByRecordingDateWhenRead();
     }
+}
+
+bool TfrmKorvelMain::SelectionDatesRead() const
+{
+    return m_wholeListSelected ? m_listModel->RecordingDatesKnown() == static_cast<std::size_t>(RowCount())
+                               : m_recordingDates->PendingCount() == 0;
+}
+
+void TfrmKorvelMain::ShowArrivedDates()
+{
+    if (!RecordingDatesChosen())
+        return;
+    ShowDateSourceInfo();
+    // A change of the selection that waits for its preview brings the dates with it.
+    if (!m_previewPending)
+        ComposePreview(true);
 }
 
 // The rows in the order of their recording dates as far as they are known now; a batch

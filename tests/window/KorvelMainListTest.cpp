@@ -303,7 +303,7 @@ TEST_F(KorvelMainTest, SortKeepsEachRowsSelectedMark)
 }
 
 // A long list finds its order off the window's thread; the rows keep their marks and
-// the focused row all the same, and a list read again meanwhile is not sorted twice.
+// the focused row all the same, and a fill asked for meanwhile comes after the sort.
 TEST_F(KorvelMainTest, ALongListSortedOffTheWindowsThreadKeepsItsMarks)
 {
     constexpr int Count = 20500;
@@ -328,7 +328,7 @@ TEST_F(KorvelMainTest, ALongListSortedOffTheWindowsThreadKeepsItsMarks)
     EXPECT_THAT(selected, ElementsAre("f20000", "f00003"));
     EXPECT_EQ(window->ListModel().Row(List()->currentIndex().row()).name, "f10000");
 
-    // The list read again while the order is found: the order of the old rows is dropped.
+    // The list read again while the order is found: the fill waits for the sort.
     bool filled = false;
     QTimer::singleShot(0, [&] {
         window->FillListWithFilter();
