@@ -8,6 +8,41 @@
 
 namespace korvel {
 
+RowNameIndex RowNameIndex::Of(const std::vector<FileEntry>& rows)
+{
+    const std::hash<std::string_view> hashOf;
+    RowNameIndex index;
+    index.m_entries.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        index.m_entries.push_back({hashOf(rows[row].name), static_cast<std::uint32_t>(row)});
+    std::sort(index.m_entries.begin(), index.m_entries.end());
+    return index;
+}
+
+int RowNameIndex::Find(const std::vector<FileEntry>& rows, std::string_view name) const
+{
+    const std::size_t hash = std::hash<std::string_view>{}(name);
+    for (auto at = std::lower_bound(m_entries.begin(), m_entries.end(), Entry{hash, 0});
+         at != m_entries.end() && at->hash == hash; ++at)
+        if (at->row < rows.size() && rows[at->row].name == name)
+            return static_cast<int>(at->row);
+    return -1;
+}
+
+void RowNameIndex::Reorder(const std::vector<std::uint32_t>& order)
+{
+    if (order.size() != m_entries.size()) {
+        m_entries.clear();
+        return;
+    }
+    std::vector<std::uint32_t> placeOf(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        placeOf[order[place]] = static_cast<std::uint32_t>(place);
+    // Entries of one hash stay together; their order among themselves does not matter.
+    for (Entry& entry : m_entries)
+        entry.row = placeOf[entry.row];
+}
+
 FileListModel::FileListModel(QObject* parent)
     : QAbstractTableModel(parent), m_captions(PlainCaptions())
 {
@@ -119,11 +154,12 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }
 
-void FileListModel::SetRows(std::vector<FileEntry> rows)
+void FileListModel::SetRows(std::vector<FileEntry> rows, RowNameIndex names)
 {
     beginResetModel();
     m_rows = std::move(rows);
     RowsChanged();
+    m_rowOfName = std::move(names);
     m_recordingDatesKnown = static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const FileEntry& row) {
         return row.recordingState != RecordingState::NotRead;
     }));
@@ -143,42 +179,31 @@ std::vector<FileEntry> FileListModel::TakeRows()
 
 void FileListModel::SortRows(int column, bool ascending)
 {
-    beginResetModel();
-    korvel::SortRows(m_rows, column, ascending, m_recordingShift);
-    RowsChanged();
-    endResetModel();
+    ApplyOrder(SortOrder(m_rows, column, ascending, m_recordingShift));
 }
 
 void FileListModel::ApplyOrder(std::vector<std::uint32_t> order)
 {
     beginResetModel();
+    RowNameIndex names = std::move(m_rowOfName);
+    names.Reorder(order);
     korvel::ApplyOrder(m_rows, std::move(order));
     RowsChanged();
+    m_rowOfName = std::move(names);
     endResetModel();
 }
 
-// The rows moved: the names the index views may be elsewhere now.
+// Other rows, or the rows elsewhere: the index of their names is made again.
 void FileListModel::RowsChanged()
 {
-    ++m_generation;
-    m_rowOfName.clear();
+    m_rowOfName = {};
 }
 
 int FileListModel::RowOfName(std::string_view name)
 {
-    const std::hash<std::string_view> hashOf;
-    if (m_rowOfName.empty() && !m_rows.empty()) {
-        m_rowOfName.reserve(m_rows.size());
-        for (std::size_t row = 0; row < m_rows.size(); ++row)
-            m_rowOfName.push_back({hashOf(m_rows[row].name), static_cast<int>(row)});
-        std::sort(m_rowOfName.begin(), m_rowOfName.end());
-    }
-    const std::size_t hash = hashOf(name);
-    for (auto at = std::lower_bound(m_rowOfName.begin(), m_rowOfName.end(), NameHashAndRow{hash, -1});
-         at != m_rowOfName.end() && at->hash == hash; ++at)
-        if (m_rows[static_cast<std::size_t>(at->row)].name == name)
-            return at->row;
-    return -1;
+    if (m_rowOfName.Empty() && !m_rows.empty())
+        m_rowOfName = RowNameIndex::Of(m_rows);
+    return m_rowOfName.Find(m_rows, name);
 }
 
 std::size_t FileListModel::TakeRecordingDates(const std::vector<RecordingDateResult>& results)

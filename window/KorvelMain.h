@@ -234,8 +234,8 @@ private:
     QModelIndex TreeIndexOf(const std::string& path) const;
     void MarkCurrentFolderInTree();
     void ReadTreeNodeOfFolderShownAgain();
-    std::vector<FileEntry> ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
-                                                   std::vector<FileEntry> oldRows);
+    struct ReadRows;
+    ReadRows ReadRowsOffWindowThread(const std::string& filterText, bool withFolders, std::vector<FileEntry> oldRows);
     void EnterFolderRow(const std::string& name, OpenBy by);
     void ShowLaunchError(const QString& what, const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);

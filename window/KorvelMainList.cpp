@@ -100,6 +100,12 @@ std::string WithDelimiter(std::string path)
 
 // ---- Rows, sort and status line ------------------------------------------------------
 
+struct TfrmKorvelMain::ReadRows {
+    std::vector<FileEntry> rows;
+    RowNameIndex names;
+};
+
+
 int TfrmKorvelMain::RowCount() const
 {
     return m_listModel->rowCount();
@@ -138,10 +144,10 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     QCoreApplication::processEvents();
     if (fill != m_fillGeneration)
         return;
-    std::vector<FileEntry> rows = ReadRowsOffWindowThread(filterText, withFolders, std::move(oldRows));
+    ReadRows read = ReadRowsOffWindowThread(filterText, withFolders, std::move(oldRows));
     if (fill != m_fillGeneration)
         return;
-    m_listModel->SetRows(std::move(rows));
+    m_listModel->SetRows(std::move(read.rows), std::move(read.names));
     m_recordingOrderStale = false;
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
@@ -151,9 +157,10 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     UpdateListCommands();
 }
 
-// The rows of currentFolder in the list's order; the old rows are freed on the way.
-std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
-                                                               std::vector<FileEntry> oldRows)
+// The rows of currentFolder in the list's order and the index of their names; the old
+// rows are freed on the way.
+TfrmKorvelMain::ReadRows TfrmKorvelMain::ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
+                                                                 std::vector<FileEntry> oldRows)
 {
     // A fill that starts while this one waits runs in its event loop and ends before it,
     // so each puts back the count it found, also when the work fails.
@@ -164,9 +171,11 @@ std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string
                                 oldRows = std::move(oldRows)]() mutable {
         const std::lock_guard<std::mutex> one(FillWork());
         std::vector<FileEntry>().swap(oldRows);
-        std::vector<FileEntry> rows = reader(folder, filter, withFolders);
-        korvel::SortRows(rows, column, ascending, shift);
-        return rows;
+        ReadRows read;
+        read.rows = reader(folder, filter, withFolders);
+        korvel::SortRows(read.rows, column, ascending, shift);
+        read.names = RowNameIndex::Of(read.rows);
+        return read;
     });
 }
 
@@ -197,7 +206,7 @@ void TfrmKorvelMain::SetCaptionsFor(int column, bool ascending)
 
 // A list this long finds its order off the window's thread: the collation keys of a
 // hundred thousand names take longer than the window may stand still.
-constexpr int OffThreadSortRows = 20000;
+constexpr int OffThreadSortRows = 5000;
 
 std::vector<std::uint32_t> TfrmKorvelMain::SortOrderOfList(int column, bool ascending)
 {
