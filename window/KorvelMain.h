@@ -84,6 +84,8 @@ public:
         NextSelectedRow next;
     };
     SelectedRowWalk WalkSelectedRows(PreviewMark* mark = nullptr) const;
+    // Each selected row in list order as it stands in the list.
+    void VisitSelectedRows(const std::function<void(const FileEntry&)>& visit) const;
     std::vector<int> SelectedRowIndexes() const;
     const FileListModel& ListModel() const { return *m_listModel; }
 

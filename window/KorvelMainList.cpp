@@ -334,6 +334,14 @@ TfrmKorvelMain::SelectedRowList TfrmKorvelMain::SelectedRows() const
     return selected;
 }
 
+void TfrmKorvelMain::VisitSelectedRows(const std::function<void(const FileEntry&)>& visit) const
+{
+    const int rowCount = RowCount();
+    for (RowRun run : SelectedRuns(XFiles->selectionModel()->selection()))
+        for (int row = run.first; row <= run.last && row < rowCount; ++row)
+            visit(m_listModel->Row(row));
+}
+
 TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows(PreviewMark* mark) const
 {
     auto runs = std::make_shared<std::vector<RowRun>>(SelectedRuns(XFiles->selectionModel()->selection()));

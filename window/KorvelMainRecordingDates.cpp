@@ -40,24 +40,21 @@ struct DateCounts {
     std::size_t undated = 0;    // keep their modification date
 };
 
-// Counts the rows of a walk taken with mark by what is known of their recording dates,
-// and collects the names not read yet where unread is given. The walk's mark tells it
-// from the one lookup the walk makes per row.
-DateCounts CountRecordingDates(const TfrmKorvelMain::SelectedRowWalk& walk, const PreviewMark& mark,
-                               std::vector<std::string>* unread)
+// Counts the selected rows by what is known of their recording dates, and collects the
+// names not read yet where unread is given.
+DateCounts CountRecordingDates(const TfrmKorvelMain& window, std::vector<std::string>* unread)
 {
     DateCounts counts;
-    counts.selected = walk.count;
-    for (std::size_t i = 0; i < walk.count; ++i) {
-        const NameAndDate row = walk.next();
-        if (mark == PreviewMark::DateBeingRead) {
+    window.VisitSelectedRows([&](const FileEntry& row) {
+        ++counts.selected;
+        if (row.recordingState == RecordingState::NotRead) {
             if (unread != nullptr)
-                unread->emplace_back(row.name);
-            continue;
+                unread->push_back(row.name);
+            return;
         }
         ++counts.read;
-        counts.undated += mark == PreviewMark::ModificationDate;
-    }
+        counts.undated += row.recordingState == RecordingState::Undated;
+    });
     return counts;
 }
 
@@ -135,9 +132,8 @@ void TfrmKorvelMain::AskForRecordingDatesOfSelection()
     // While Umbenennen waits, every selected name is asked for already.
     if (!RecordingDatesChosen() || m_waitingForDates)
         return;
-    PreviewMark mark{};
     std::vector<std::string> unread;
-    const DateCounts counts = CountRecordingDates(WalkSelectedRows(&mark), mark, &unread);
+    const DateCounts counts = CountRecordingDates(*this, &unread);
     // Every row selected: the whole list is read in its order anyway, and a hundred
     // thousand names asked for a second time would cost the window more than it gains.
     m_wholeListSelected = counts.selected == static_cast<std::size_t>(RowCount());
@@ -233,8 +229,7 @@ void TfrmKorvelMain::ShowDateSourceInfo()
         ShowInfo(*lblDatumsQuelleInfo, QStringLiteral("„[&]“ setzt das Änderungsdatum der Datei ein."));
         return;
     }
-    PreviewMark mark{};
-    const DateCounts counts = CountRecordingDates(WalkSelectedRows(&mark), mark, nullptr);
+    const DateCounts counts = CountRecordingDates(*this, nullptr);
     m_selectionDatesUnread = counts.read < counts.selected;
     ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(counts, m_state.recordingShiftMinutes));
 }
