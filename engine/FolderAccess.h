@@ -53,6 +53,10 @@ public:
     virtual int RemoveSecondLink(const std::string& name) = 0;
 };
 
+// The reason of an UnmovedFile whose name holds another file than the one recorded: no
+// errno value, since the name is there and could be renamed.
+inline constexpr int OtherFileThere = -2;
+
 // A file that did not get the name it was meant to get.
 struct UnmovedFile {
     std::size_t entry = 0;   // its index in the journal

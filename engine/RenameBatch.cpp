@@ -125,18 +125,19 @@ BatchCheck Fail(BatchCheck check, NameTest test, std::size_t row, std::string ne
 // of them, and how many more there are.
 template <typename LineOf>
 std::string ListSection(const std::vector<const UnmovedFile*>& files, std::string_view singular,
-                        std::string_view plural, LineOf lineOf)
+                        std::string_view plural, std::size_t shown, LineOf lineOf)
 {
     std::string text = files.size() == 1 ? std::string(singular) : Decimal(files.size()) + std::string(plural);
     text += "\r";
-    AppendFileLines(text, files.size(), [&](std::size_t k) { return lineOf(*files[k]); });
+    AppendFileLines(text, files.size(), [&](std::size_t k) { return lineOf(*files[k]); }, shown);
     return text;
 }
 
-std::string StuckSection(const std::vector<const UnmovedFile*>& stuck, const ErrorText& errorText)
+std::string StuckSection(const std::vector<const UnmovedFile*>& stuck, const ErrorText& errorText,
+                         std::size_t shown)
 {
     return ListSection(stuck, "1 Datei blieb unter einem vorläufigen Namen:",
-                       " Dateien blieben unter vorläufigen Namen:", [&](const UnmovedFile& file) {
+                       " Dateien blieben unter vorläufigen Namen:", shown, [&](const UnmovedFile& file) {
                            return file.nameBefore + " heißt jetzt " + file.nameNow + ": " +
                                   ReasonOf(file.error, errorText) +
                                   "; Rückbenennung: " + ReasonOf(file.returnError, errorText);
@@ -146,7 +147,7 @@ std::string StuckSection(const std::vector<const UnmovedFile*>& stuck, const Err
 // Files back under their former names first, then those left under a temporary name.
 template <typename LineOf>
 std::string Report(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
-                   std::string_view singular, std::string_view plural, LineOf lineOf)
+                   std::string_view singular, std::string_view plural, std::size_t shown, LineOf lineOf)
 {
     std::vector<const UnmovedFile*> returned;
     std::vector<const UnmovedFile*> stuck;
@@ -154,13 +155,32 @@ std::string Report(const std::vector<UnmovedFile>& unmoved, const ErrorText& err
         (file.returnError == 0 ? returned : stuck).push_back(&file);
     std::string text;
     if (!returned.empty())
-        text = ListSection(returned, singular, plural, lineOf);
+        text = ListSection(returned, singular, plural, shown, lineOf);
     if (!stuck.empty())
-        text += (text.empty() ? "" : "\r\r") + StuckSection(stuck, errorText);
+        text += (text.empty() ? "" : "\r\r") + StuckSection(stuck, errorText, shown);
     return text;
 }
 
-// The entries of a journal named, in journal order, with the journal's folder.
+// A cancelled run: the files that are not back where they were, each with where it is
+// now and why it could not go back.
+std::string CancelledReport(std::string_view what, const std::vector<UnmovedFile>& unmoved,
+                            const ErrorText& errorText, std::string_view singular, std::string_view plural,
+                            std::string_view formerName, std::size_t shown)
+{
+    if (unmoved.empty())
+        return {};
+    std::vector<const UnmovedFile*> files;
+    for (const UnmovedFile& file : unmoved)
+        files.push_back(&file);
+    return std::string(what) + " wurde abgebrochen.\r\r" +
+           ListSection(files, singular, plural, shown, [&](const UnmovedFile& file) {
+               return file.nameNow + " (" + std::string(formerName) + ": " + file.wantedName +
+                      "): " + ReasonOf(file.returnError, errorText);
+           });
+}
+
+}  // namespace
+
 UndoJournal JournalOfEntries(const UndoJournal& journal, const std::vector<std::size_t>& entries)
 {
     UndoJournal part;
@@ -178,26 +198,6 @@ UndoJournal JournalOfEntries(const UndoJournal& journal, const std::vector<std::
     }
     return part;
 }
-
-// A cancelled run: the files that are not back where they were, each with where it is
-// now and why it could not go back.
-std::string CancelledReport(std::string_view what, const std::vector<UnmovedFile>& unmoved,
-                            const ErrorText& errorText, std::string_view singular, std::string_view plural,
-                            std::string_view formerName)
-{
-    if (unmoved.empty())
-        return {};
-    std::vector<const UnmovedFile*> files;
-    for (const UnmovedFile& file : unmoved)
-        files.push_back(&file);
-    return std::string(what) + " wurde abgebrochen.\r\r" +
-           ListSection(files, singular, plural, [&](const UnmovedFile& file) {
-               return file.nameNow + " (" + std::string(formerName) + ": " + file.wantedName +
-                      "): " + ReasonOf(file.returnError, errorText);
-           });
-}
-
-}  // namespace
 
 std::string ForbiddenCharacterMessage()
 {
@@ -392,36 +392,39 @@ UndoResult UndoBatch(const UndoJournal& journal, FolderAccess& folder)
     return UndoResultOf(journal, run);
 }
 
-std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
+std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                               std::size_t shown)
 {
     return Report(unmoved, errorText, "1 Datei behielt ihren alten Namen:", " Dateien behielten ihren alten Namen:",
-                  [&](const UnmovedFile& file) { return file.nameBefore + ": " + ReasonOf(file.error, errorText); });
+                  shown, [&](const UnmovedFile& file) { return file.nameBefore + ": " + ReasonOf(file.error, errorText); });
 }
 
-std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
+std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                              std::size_t shown)
 {
     return Report(unmoved, errorText, "1 Datei bekam ihren alten Namen nicht zurück:",
-                  " Dateien bekamen ihren alten Namen nicht zurück:", [&](const UnmovedFile& file) {
+                  " Dateien bekamen ihren alten Namen nicht zurück:", shown, [&](const UnmovedFile& file) {
                       return file.nameBefore + " (alter Name: " + file.wantedName +
                              "): " + ReasonOf(file.error, errorText);
                   });
 }
 
 std::string CancelledBatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
-                                        bool undoPossible)
+                                        bool undoPossible, std::size_t shown)
 {
     std::string text = CancelledReport("Das Umbenennen", unmoved, errorText,
                                        "1 Datei bekam ihren alten Namen nicht zurück:",
-                                       " Dateien bekamen ihren alten Namen nicht zurück:", "alter Name");
+                                       " Dateien bekamen ihren alten Namen nicht zurück:", "alter Name", shown);
     if (!text.empty() && undoPossible)
         text += "\r\r„Zurücknehmen“ versucht es für die Dateien, die noch ihren neuen Namen tragen, noch einmal.";
     return text;
 }
 
-std::string CancelledUndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText)
+std::string CancelledUndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                                       std::size_t shown)
 {
     return CancelledReport("Das Zurücknehmen", unmoved, errorText, "1 Datei bekam ihren neuen Namen nicht zurück:",
-                           " Dateien bekamen ihren neuen Namen nicht zurück:", "neuer Name");
+                           " Dateien bekamen ihren neuen Namen nicht zurück:", "neuer Name", shown);
 }
 
 }  // namespace korvel

@@ -171,15 +171,25 @@ UndoResult UndoResultOf(const UndoJournal& journal, const RenameRun& run);
 IdentityRule IdentityRuleOf(FolderAccess& folder);
 
 // ---- Reports after the list has been refilled; empty when nothing is to be reported.
-// Each lists the first twenty files with the system's reason, then how many more.
+// Each lists the first `shown` files with the system's reason, then how many more. A
+// message names twenty; the list the user can copy or save names every file.
 
-std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText);
-std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText);
+inline constexpr std::size_t ReportedFilesShown = 20;
+inline constexpr std::size_t EveryFile = static_cast<std::size_t>(-1);
+
+std::string BatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                               std::size_t shown = ReportedFilesShown);
+std::string UndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                              std::size_t shown = ReportedFilesShown);
 
 // After a cancel: the files that are not back under the names they had before the run.
 // A cancelled batch whose files under new names can still be undone says so.
 std::string CancelledBatchReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
-                                        bool undoPossible);
-std::string CancelledUndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText);
+                                        bool undoPossible, std::size_t shown = ReportedFilesShown);
+std::string CancelledUndoReportMessage(const std::vector<UnmovedFile>& unmoved, const ErrorText& errorText,
+                                       std::size_t shown = ReportedFilesShown);
+
+// The entries of a journal named, in journal order, with the journal's folder.
+UndoJournal JournalOfEntries(const UndoJournal& journal, const std::vector<std::size_t>& entries);
 
 }  // namespace korvel

@@ -1,5 +1,7 @@
 #include "engine/RenameRun.h"
 
+#include "engine/RenameBatch.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -70,8 +72,8 @@ bool RenameRun::StillTheRecordedFile(std::size_t i, int& error)
     error = m_folder.IdentityOf(Start(i), now);
     if (error != 0)
         return false;
-    // Another file under the name is treated as the file being gone from it.
-    error = ENOENT;
+    // Another file under the name: the file the journal means is not there.
+    error = OtherFileThere;
     return SameFile(m_journal.identities[i], now, m_options.rule);
 }
 
@@ -151,6 +153,15 @@ std::vector<std::size_t> RenameRun::Arrived() const
     return arrived;
 }
 
+std::vector<std::size_t> RenameRun::UnderTemporaryNames() const
+{
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 0; i < m_count; ++i)
+        if (m_places[i] == Place::Temporary)
+            entries.push_back(i);
+    return entries;
+}
+
 std::vector<UnmovedFile> RenameRun::Unmoved() const
 {
     std::vector<UnmovedFile> unmoved;
@@ -164,6 +175,28 @@ std::vector<UnmovedFile> RenameRun::Unmoved() const
             unmoved.push_back({i, Start(i), Wanted(i), NameNow(i), m_errors[i], m_returnErrors[i]});
     }
     return unmoved;
+}
+
+int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run, std::int64_t endedAt)
+{
+    if (run.SyncError() != 0)
+        return run.SyncError();
+    const std::vector<std::size_t> moved = run.Arrived();
+    const std::vector<std::size_t> stuck = run.UnderTemporaryNames();
+    const auto part = [&](const std::vector<std::size_t>& entries) {
+        return JournalOfEntries(journal.files, entries);
+    };
+    if (stuck.empty()) {
+        if (moved.empty())
+            return file.Remove();
+        if (moved.size() != journal.files.Size())
+            if (const int error = file.Reduce({journal.kind, journal.folderPath, part(moved)}); error != 0)
+                return error;
+        return file.End(endedAt);
+    }
+    if (!moved.empty())
+        file.WriteRecord({journal.kind, journal.folderPath, part(moved), RunState::Ended, endedAt});
+    return file.Reduce({journal.kind, journal.folderPath, part(stuck)});
 }
 
 }  // namespace korvel

@@ -20,6 +20,7 @@
 
 #include "engine/FileIdentity.h"
 #include "engine/FolderAccess.h"
+#include "engine/RunJournal.h"
 #include "engine/UndoJournal.h"
 
 #include <cstddef>
@@ -71,6 +72,10 @@ public:
     // that are not back under their starting names, with that name as the wanted one.
     std::vector<UnmovedFile> Unmoved() const;
 
+    // Entries under their temporary names: where a run that has finished left a file
+    // whose way back failed too.
+    std::vector<std::size_t> UnderTemporaryNames() const;
+
     Place PlaceOf(std::size_t entry) const { return m_places[entry]; }
     const std::string& NameNow(std::size_t entry) const;
 
@@ -108,5 +113,14 @@ private:
     bool m_cancelled = false;
     int m_syncError = 0;
 };
+
+// The journal of a run that has finished. Where every file bears a name of the user's
+// (its old or its new one), the journal becomes the run's history record of the files
+// that moved, in place when all of them moved, and is removed when none did. Files left
+// under temporary names keep the journal, reduced to them, so that the next start sets
+// them right; the files that moved then get a record of their own. A folder that could
+// not be synced keeps the whole journal, since the renames may not be on the disk.
+// `endedAt`: seconds since the epoch. 0 or an errno value.
+int SettleJournal(JournalFile& file, const RunJournalView& journal, const RenameRun& run, std::int64_t endedAt);
 
 }  // namespace korvel

@@ -12,9 +12,6 @@
 
 namespace korvel {
 
-// A report names this many files, then says how many more there are.
-inline constexpr std::size_t ReportedFilesShown = 20;
-
 template <typename Integer>
 std::string Decimal(Integer value)
 {
@@ -25,15 +22,17 @@ std::string Decimal(Integer value)
 
 inline std::string ReasonOf(int error, const ErrorText& errorText)
 {
+    if (error == OtherFileThere)
+        return "unter diesem Namen steht jetzt eine andere Datei";
     return errorText ? errorText(error) : "Fehler " + Decimal(error);
 }
 
-// One line per file, each after a line break, for the first files of count; lineOf(k)
-// gives the line of the k-th. Then how many more there are.
+// One line per file, each after a line break, for the first `limit` files of count;
+// lineOf(k) gives the line of the k-th. Then how many more there are.
 template <typename LineOf>
-void AppendFileLines(std::string& text, std::size_t count, LineOf lineOf)
+void AppendFileLines(std::string& text, std::size_t count, LineOf lineOf, std::size_t limit = ReportedFilesShown)
 {
-    const std::size_t shown = std::min(count, ReportedFilesShown);
+    const std::size_t shown = std::min(count, limit);
     for (std::size_t k = 0; k < shown; ++k)
         text += "\r" + lineOf(k);
     if (count > shown)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,6 +79,72 @@ std::string UniqueStem()
     clock_gettime(CLOCK_REALTIME, &now);
     return "run-" + std::to_string(getpid()) + "-" + std::to_string(now.tv_sec) + "-" +
            std::to_string(now.tv_nsec) + "-" + std::to_string(counter++);
+}
+
+// Writes the bytes to a new file of the folder, locked (flock) before its first byte
+// and synced, under a name that ends in ".unfinished": the next start removes such a
+// file unless someone holds it. `file` receives the locked handle.
+int WriteNewLocked(const std::string& folder, const std::string& bytes, std::string& stem, int& file)
+{
+    stem = UniqueStem();
+    const std::string path = folder + "/" + stem + std::string(UnfinishedSuffix);
+    file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (file < 0)
+        return errno;
+    int error = flock(file, LOCK_EX) == 0 ? 0 : errno;
+    if (error == 0)
+        error = WriteAll(file, bytes);
+    if (error == 0 && fsync(file) != 0)
+        error = errno;
+    if (error != 0) {
+        unlink(path.c_str());
+        close(file);
+        file = -1;
+    }
+    return error;
+}
+
+// A new journal of the folder: written locked and synced under an unfinished name, then
+// renamed to its own name, which no other journal has, and the folder synced. `file`
+// keeps the lock, `name` receives the name; on failure nothing is left.
+int PlaceNew(const std::string& folder, const std::string& bytes, int& file, std::string& name)
+{
+    std::string stem;
+    if (const int error = WriteNewLocked(folder, bytes, stem, file); error != 0)
+        return error;
+    const std::string unfinished = stem + std::string(UnfinishedSuffix);
+    const std::string placed = stem + std::string(JournalSuffix);
+    int error = FolderAccessLinux(folder).RenameNoReplace(unfinished, placed);
+    if (error == 0)
+        error = SyncFolder(folder);
+    if (error != 0) {
+        unlink((folder + "/" + unfinished).c_str());
+        unlink((folder + "/" + placed).c_str());
+        close(file);
+        file = -1;
+        return error;
+    }
+    name = placed;
+    return 0;
+}
+
+// The bytes written beside the file at `path` and renamed over it, locked before the
+// rename: the name holds the whole old or the whole new file at every moment, and no
+// other instance can claim the new one in between. The folder is synced by the caller.
+int ReplaceLocked(const std::string& folder, const std::string& path, const std::string& bytes, int& file)
+{
+    std::string stem;
+    if (const int error = WriteNewLocked(folder, bytes, stem, file); error != 0)
+        return error;
+    const std::string unfinished = folder + "/" + stem + std::string(UnfinishedSuffix);
+    if (rename(unfinished.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        unlink(unfinished.c_str());
+        close(file);
+        file = -1;
+        return error;
+    }
+    return 0;
 }
 
 bool ReadWhole(int file, std::string& bytes)
@@ -172,30 +239,7 @@ int JournalFileLinux::Write(const RunJournalView& journal)
         return ENOENT;
     if (const int error = MakeFolders(m_folder); error != 0)
         return error;
-    const std::string stem = UniqueStem();
-    const std::string unfinished = stem + std::string(UnfinishedSuffix);
-    const std::string unfinishedPath = m_folder + "/" + unfinished;
-    m_file = open(unfinishedPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (m_file < 0)
-        return errno;
-    int error = flock(m_file, LOCK_EX) == 0 ? 0 : errno;
-    if (error == 0)
-        error = WriteAll(m_file, EncodeRunJournal(journal));
-    if (error == 0 && fsync(m_file) != 0)
-        error = errno;
-    const std::string name = stem + std::string(JournalSuffix);
-    if (error == 0)
-        error = FolderAccessLinux(m_folder).RenameNoReplace(unfinished, name);
-    if (error == 0)
-        error = SyncFolder(m_folder);
-    if (error != 0) {
-        unlink(unfinishedPath.c_str());
-        unlink((m_folder + "/" + name).c_str());
-        Release();
-        return error;
-    }
-    m_name = name;
-    return 0;
+    return PlaceNew(m_folder, EncodeRunJournal(journal), m_file, m_name);
 }
 
 // The folder is not synced after the removal: a journal that comes back after a power
@@ -211,6 +255,68 @@ int JournalFileLinux::Remove()
     return error;
 }
 
+int JournalFileLinux::Reduce(const RunJournalView& remaining)
+{
+    if (m_name.empty())
+        return ENOENT;
+    int file = -1;
+    if (const int error = ReplaceLocked(m_folder, Location(), EncodeRunJournal(remaining), file); error != 0)
+        return error;
+    Release();
+    m_file = file;
+    return SyncFolder(m_folder);
+}
+
+int JournalFileLinux::End(std::int64_t endedAt)
+{
+    if (m_name.empty() || m_file < 0)
+        return ENOENT;
+    const int error = WriteRunState(m_file, RunState::Ended, endedAt);
+    if (error != 0)
+        return error;
+    m_record = Location();
+    Release();
+    return 0;
+}
+
+int JournalFileLinux::WriteRecord(const RunJournalView& record)
+{
+    RunJournalView ended = record;
+    ended.state = RunState::Ended;
+    int file = -1;
+    std::string name;
+    if (const int error = PlaceNew(m_folder, EncodeRunJournal(ended), file, name); error != 0)
+        return error;
+    close(file);
+    m_record = m_folder + "/" + name;
+    return 0;
+}
+
+int WriteRunState(int file, RunState state, std::int64_t endedAt, bool sync)
+{
+    const std::string line = StateLine(state, endedAt);
+    const ssize_t written = pwrite(file, line.data(), line.size(), static_cast<off_t>(StateLineOffset));
+    if (written != static_cast<ssize_t>(line.size()))
+        return written < 0 ? errno : EIO;
+    return !sync || fdatasync(file) == 0 ? 0 : errno;
+}
+
+std::string ReadHead(int file, std::size_t HeadSize)
+{
+    std::string head(HeadSize, '\0');
+    std::size_t got = 0;
+    while (got < HeadSize) {
+        const ssize_t n = pread(file, head.data() + got, HeadSize - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+    }
+    head.resize(got);
+    return head;
+}
+
 // ---- Journals left behind -----------------------------------------------------------
 
 LeftoverJournalsLinux::LeftoverJournalsLinux(std::string folder) : m_folder(std::move(folder)) {}
@@ -219,6 +325,52 @@ LeftoverJournalsLinux::~LeftoverJournalsLinux()
 {
     for (const auto& [location, file] : m_locked)
         close(file);
+}
+
+namespace {
+
+// Why an entry named like a journal cannot be taken as one; empty when it can be opened.
+// A symbolic link is never followed: it may point anywhere.
+std::string NotARegularFile(const struct stat& status)
+{
+    if (S_ISLNK(status.st_mode))
+        return "eine symbolische Verknüpfung, keine gewöhnliche Datei";
+    if (S_ISDIR(status.st_mode))
+        return "ein Ordner, keine gewöhnliche Datei";
+    return S_ISREG(status.st_mode) ? std::string() : "keine gewöhnliche Datei";
+}
+
+}  // namespace
+
+// Opens one journal for Claim: a regular file, locked; false (and nothing to report)
+// when another instance holds it or it has gone meanwhile.
+bool LeftoverJournalsLinux::Open(const std::string& path, LeftoverJournal& leftover, int& file)
+{
+    leftover.location = path;
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0)
+        return false;
+    if (leftover.unreadable = NotARegularFile(status); !leftover.unreadable.empty())
+        return true;
+    file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (file < 0) {
+        if (errno == ENOENT)
+            return false;
+        leftover.unreadable = std::strerror(errno);
+        return true;
+    }
+    struct stat held {};
+    struct stat named {};
+    const bool locked = flock(file, LOCK_EX | LOCK_NB) == 0;
+    // After the lock, the file must still be the one under the name: a run that removed
+    // or replaced its journal just before leaves a handle on a file no longer there.
+    if (!locked || fstat(file, &held) != 0 || lstat(path.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
+        held.st_dev != named.st_dev || !S_ISREG(held.st_mode)) {
+        close(file);
+        file = -1;
+        return false;
+    }
+    return true;
 }
 
 std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
@@ -238,12 +390,22 @@ std::vector<LeftoverJournal> LeftoverJournalsLinux::Claim()
         }
         if (!EndsWith(name, JournalSuffix) || m_locked.contains(path))
             continue;
-        const int file = OpenLocked(path, O_RDONLY);
-        if (file < 0)
-            continue;
-        std::string bytes;
         LeftoverJournal leftover;
-        leftover.location = path;
+        int file = -1;
+        if (!Open(path, leftover, file))
+            continue;
+        if (file < 0) {
+            claimed.push_back(std::move(leftover));
+            continue;
+        }
+        // A history record is no journal of a run cut short; its header says so without
+        // reading the rest.
+        if (const RunJournalHeader header = DecodeRunJournalHeader(ReadHead(file, StateLineEnd), false);
+            header.state != RunState::Running) {
+            close(file);
+            continue;
+        }
+        std::string bytes;
         if (!ReadWhole(file, bytes)) {
             leftover.damage = "nicht lesbar";
         } else {
@@ -284,6 +446,23 @@ std::string LeftoverJournalsLinux::SetAside(const LeftoverJournal& journal)
     close(held->second);
     m_locked.erase(held);
     return error == 0 ? m_folder + "/" + aside : journal.location;
+}
+
+// The reduced journal is written beside the old one and renamed over it: the name holds
+// the whole old journal or the whole new one at every moment. Its lock is taken before
+// the rename, so no other instance can claim it in between.
+int LeftoverJournalsLinux::Reduce(LeftoverJournal& journal, const RunJournalView& remaining)
+{
+    const auto held = m_locked.find(journal.location);
+    if (held == m_locked.end())
+        return EPERM;
+    int file = -1;
+    if (const int error = ReplaceLocked(m_folder, journal.location, EncodeRunJournal(remaining), file); error != 0)
+        return error;
+    close(held->second);
+    held->second = file;
+    journal.journal = {remaining.kind, remaining.folderPath, remaining.files};
+    return SyncFolder(m_folder);
 }
 
 }  // namespace korvel

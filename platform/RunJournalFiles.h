@@ -27,19 +27,36 @@ public:
 
     int Write(const RunJournalView& journal) override;
     int Remove() override;
+    int Reduce(const RunJournalView& remaining) override;
+    int End(std::int64_t endedAt) override;
+    int WriteRecord(const RunJournalView& record) override;
+    std::string RecordLocation() const override { return m_record; }
     std::string Location() const override;
 
 private:
     void Release();
 
     std::string m_folder;
-    std::string m_name;  // empty until written
-    int m_file = -1;     // holds the lock
+    std::string m_name;    // empty until written
+    int m_file = -1;       // holds the lock
+    std::string m_record;  // the history record, once the run has ended
 };
+
+// Writes the state line of the journal or record open in `file` in place, and syncs
+// it unless told not to. 0 or an errno value.
+int WriteRunState(int file, RunState state, std::int64_t endedAt, bool sync = true);
+
+// The first bytes of the journal or record open in `file`. The default is enough for
+// its header and first file, the folder's path (at most 4096 bytes) and three names of
+// at most 255 bytes included; StateLineEnd for its state alone.
+inline constexpr std::size_t WholeHeadSize = 16384;
+std::string ReadHead(int file, std::size_t size = WholeHeadSize);
 
 // The journals in the folder that no running instance holds. Claim locks each one it
 // returns until Remove, SetAside or the end of the object. Unfinished temporary files
-// of journals (their run never began renaming) are removed on the way.
+// of journals (their run never began renaming) are removed on the way. An entry named
+// like a journal that cannot be opened, or that is not a regular file, is returned
+// with the reason and never followed, locked or removed.
 class LeftoverJournalsLinux : public LeftoverJournals {
 public:
     explicit LeftoverJournalsLinux(std::string folder = RunJournalFolder());
@@ -50,8 +67,11 @@ public:
     std::vector<LeftoverJournal> Claim() override;
     int Remove(const LeftoverJournal& journal) override;
     std::string SetAside(const LeftoverJournal& journal) override;
+    int Reduce(LeftoverJournal& journal, const RunJournalView& remaining) override;
 
 private:
+    bool Open(const std::string& path, LeftoverJournal& leftover, int& file);
+
     std::string m_folder;
     std::map<std::string, int> m_locked;  // location -> open, locked handle
 };

@@ -12,6 +12,7 @@
 #include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
+#include "window/UndoOffer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -74,6 +75,8 @@ TfrmKorvelMain::TfrmKorvelMain()
     ShowDateSourceInfo();
     SetFolderToggleLook(m_state.showFolders);
     actZuruecknehmen->setEnabled(false);
+    m_undoOffer = new UndoOffer(this);
+    connect(m_undoOffer, &UndoOffer::found, this, &TfrmKorvelMain::TakeUndoOffer);
     setMinimumSize(1000, 650);
     resize(1000, 650);
     // The enable rules run whenever the event loop is about to wait, in modal dialogs too.
@@ -129,6 +132,10 @@ void TfrmKorvelMain::CreateActions()
     // control let through. The action keeps the key to show it in the menu.
     removeAction(actBeenden);
     actProgramminfo = CreateAction("actProgramminfo", QStringLiteral("Programminfo"), {}, {}, ImageProgramInfo);
+    actVerlauf = CreateAction("actVerlauf", QStringLiteral("Verlauf"),
+                              QStringLiteral("Frühere Umbenennungen zeigen und zurücknehmen"),
+                              QKeySequence(Qt::CTRL | Qt::Key_H), ImageUndo);
+    actVerlauf->setProperty(HelpKeywordProperty, QStringLiteral("Hilfe/KorvelHilfe.html#Verlauf"));
     actHilfe = CreateAction("actHilfe", QStringLiteral("Hilfe"), {}, QKeySequence(Qt::Key_F1), ImageHelp);
     // F1 opens the help of the control with the focus (below); the action keeps the key
     // to show it in the menu.
@@ -142,6 +149,7 @@ void TfrmKorvelMain::CreateActions()
     connect(actZuruecknehmen, &QAction::triggered, this, &TfrmKorvelMain::actZuruecknehmenExecute);
     connect(actBeenden, &QAction::triggered, this, &TfrmKorvelMain::actBeendenExecute);
     connect(actProgramminfo, &QAction::triggered, this, &TfrmKorvelMain::actProgramminfoExecute);
+    connect(actVerlauf, &QAction::triggered, this, &TfrmKorvelMain::actVerlaufExecute);
     connect(actHilfe, &QAction::triggered, this, &TfrmKorvelMain::actHilfeExecute);
     connect(actOrdnerEinAus, &QAction::triggered, this, &TfrmKorvelMain::actOrdnerEinAusExecute);
     connect(actEigenschaften, &QAction::triggered, this, &TfrmKorvelMain::actEigenschaftenExecute);
@@ -166,6 +174,7 @@ void TfrmKorvelMain::CreateMenus()
     AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner1"));
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemUmbenennen"), actUmbenennen);
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemZuruecknehmen"), actZuruecknehmen);
+    AddMenuEntry(popMenu, QStringLiteral("popMenuItemVerlauf"), actVerlauf);
     AddMenuSeparator(popMenu, QStringLiteral("popMenuItemTrenner2"));
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemHilfe"), actHilfe);
     AddMenuEntry(popMenu, QStringLiteral("popMenuItemInfo"), actProgramminfo);
@@ -275,9 +284,37 @@ void TfrmKorvelMain::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
+// The edit fields' own menus show the keys of their entries, but in this window Strg+Z
+// and Strg+A run the window's commands (Zurücknehmen, Alles auswählen), not the field's.
+// The entries stay; only the keys that would not do what they say go from the menu.
+void TfrmKorvelMain::HideWindowKeysIn(QMenu* menu) const
+{
+    for (QAction* entry : menu->actions()) {
+        const QString text = entry->text();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'));
+        const QKeySequence key = tab >= 0 ? QKeySequence(text.mid(tab + 1), QKeySequence::NativeText) : entry->shortcut();
+        if (key.isEmpty())
+            continue;
+        for (QAction* action : actions()) {
+            if (action->shortcut() != key)
+                continue;
+            if (tab >= 0)
+                entry->setText(text.left(tab));
+            entry->setShortcut({});
+            break;
+        }
+    }
+}
+
 bool TfrmKorvelMain::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::ChildPolished:
+        // The fields make their menus afresh each time; a menu is polished before it shows.
+        if (qobject_cast<QLineEdit*>(watched) != nullptr)
+            if (auto* menu = qobject_cast<QMenu*>(static_cast<QChildEvent*>(event)->child()))
+                HideWindowKeysIn(menu);
+        break;
     case QEvent::ShortcutOverride: {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (!widget || widget->window() != this)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/NameComposition.h"
+#include "engine/Recovery.h"
 #include "engine/RenameBatch.h"
 #include "platform/Shell.h"
 #include "filelist/FileList.h"
@@ -39,6 +40,7 @@ class FileListView;
 class LongRun;
 class LastColumnFiller;
 class FolderTreeModel;
+class HistoryWindow;
 class MenuStyle;
 class PositionSpinBox;
 class PreviewView;
@@ -48,6 +50,8 @@ enum class PreviewMark : std::uint8_t;
 struct StoredSettings;
 class TfrmInfo;
 class TreeLineStyle;
+class UndoOffer;
+struct OfferedUndo;
 
 // The main window: the folder tree, the file list with its status bar, the rename
 // panel with its preview, and every command of the program.
@@ -151,6 +155,7 @@ public:
     void actUmbenennenExecute();
     void actZuruecknehmenExecute();
     void actProgramminfoExecute();
+    void actVerlaufExecute();
     void actHilfeExecute();
     void actBeendenExecute();
     void OpenHelp(const QString& keyword);
@@ -177,6 +182,13 @@ public:
     void SetRunProgressDelay(std::chrono::milliseconds delay) { m_runProgressDelay = delay; }
     // True while a batch or an undo renames off the window's thread.
     bool RunUnderWay() const { return m_longRun != nullptr; }
+
+    // The history: what Zurücknehmen offers for the folder shown, found off the window's
+    // thread at start and after every change of folder, and the history window.
+    UndoOffer& Offer() { return *m_undoOffer; }
+    HistoryWindow* History() const { return frmVerlauf; }
+    // Takes back a record of the history, as the history window asks.
+    void TakeBackRecord(const std::string& location);
     // True from the moment a batch takes the selected rows until its renames have ended.
     bool ListHeld() const { return m_listHeld; }
 
@@ -187,6 +199,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void HideWindowKeysIn(QMenu* menu) const;
+
     // Building the window.
     void CreateActions();
     QAction* CreateAction(const char* name, const QString& caption, const QString& hint,
@@ -271,7 +285,13 @@ private:
     UndoJournal StartRenameBatch();
     void EndRenameBatchUnchanged(const std::string& message);
     void FinishBatch(BatchResult result);
-    void FinishUndo(UndoResult result);
+    // The undo of a record: of the batch Zurücknehmen offers (its files kept in `kept`),
+    // or of any record of the history window (read from the disk, `kept` null).
+    void TakeBack(const std::string& record, UndoJournal* kept);
+    void FinishTakeBack(UndoResult result, RunKind kind, bool ofMainWindow, bool folderShown);
+    void LookForUndoOffer();
+    void TakeUndoOffer(std::shared_ptr<OfferedUndo> offer);
+    void RefreshHistoryWindow();
     // After a batch or an undo: the list and the preview as the folder now stands.
     void ShowFolderAfterRun(bool folderAsBefore);
     // A close asked for during a run is carried out when the run has ended.
@@ -280,7 +300,9 @@ private:
     // Sets right what a batch or an undo cut short by a crash has left behind; runs
     // before the window first reads a folder.
     void RecoverInterruptedRuns();
-    void ReportUnmovedFiles(const std::string& message);
+    RecoveryAnswer AskAboutInterruptedRun(const RecoveryPrompt& prompt);
+    // A report of files; `full` names every file where `message` names only the first.
+    void ReportUnmovedFiles(const std::string& message, const std::string& full = {});
     // After a batch: how many of the names the files now bear are hidden (begin with a dot).
     void ReportNamesHiddenByDot(const std::vector<std::string>& namesNow);
 
@@ -319,6 +341,9 @@ private:
     FolderOpener m_folderOpener;
     std::chrono::milliseconds m_runProgressDelay;
     LongRun* m_longRun = nullptr;     // the batch or undo under way
+    UndoOffer* m_undoOffer = nullptr;
+    std::string m_undoRecord;         // the record Zurücknehmen takes back; empty: none on the disk
+    HistoryWindow* frmVerlauf = nullptr;
     bool m_closeWhenRunEnds = false;  // the user closed the window during it
     bool m_listHeld = false;          // a batch works on the list's rows: no fill, no sort
 
@@ -328,6 +353,7 @@ private:
     QAction* actZuruecknehmen = nullptr;
     QAction* actBeenden = nullptr;
     QAction* actProgramminfo = nullptr;
+    QAction* actVerlauf = nullptr;
     QAction* actHilfe = nullptr;
     QAction* actOrdnerEinAus = nullptr;
     QAction* actEigenschaften = nullptr;
@@ -409,6 +435,15 @@ public:
     void FormActivate();
     void FormClose();
 
+    // A termination signal (SIGTERM, SIGHUP, SIGINT): the program ends as a close does.
+    // A batch or an undo under way is cancelled and its files walked back first; the
+    // settings are written at once, the messages of the program closed. A walk-back
+    // that has not ended after `deadline` ends the process, leaving the journal for the
+    // next start.
+    void CloseOnSignal(int signalNumber);
+    void SetSignalDeadline(std::chrono::milliseconds deadline) { m_signalDeadline = deadline; }
+    bool EndingForSignal() const { return m_endingForSignal; }
+
     // FormShow runs here, before Qt creates the window on the screen: only then does the
     // window system take the position as the frame's, as it is stored.
     void setVisible(bool visible) override;
@@ -437,7 +472,11 @@ private:
     void SelectRowsNamed(const std::vector<std::string>& names);
     void WriteSettings();
 
+    void CloseModalWindows();
+
     std::vector<std::string> m_commandLineArguments;
+    bool m_endingForSignal = false;
+    std::chrono::milliseconds m_signalDeadline{20000};
     TfrmInfo* frmInfo = nullptr;
     ProgramForm m_activeForm = ProgramForm::None;
     QPoint m_normalFramePosition;

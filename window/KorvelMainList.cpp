@@ -1,3 +1,4 @@
+#include "window/UndoOffer.h"
 #include "window/KorvelMain.h"
 
 #include "filelist/FileList.h"
@@ -501,7 +502,10 @@ void TfrmKorvelMain::XTreeChange()
 
 void TfrmKorvelMain::ChangeFolderFromTree(const std::string& treePath)
 {
+    // What Zurücknehmen offers belongs to the folder shown: the newest batch of the
+    // history for it, looked for anew.
     actZuruecknehmen->setEnabled(false);
+    m_undoRecord.clear();
     const std::string folder = WithDelimiter(treePath);
     if (FolderExists(folder) && folder != m_state.currentFolder) {
         m_state.currentFolder = folder;
@@ -515,6 +519,7 @@ void TfrmKorvelMain::ChangeFolderFromTree(const std::string& treePath)
     }
     memVorschau->Clear();
     RefreshPreview();
+    LookForUndoOffer();
 }
 
 void TfrmKorvelMain::PointTreeBackAtCurrentFolder()

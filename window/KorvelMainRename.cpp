@@ -10,16 +10,21 @@
 #include "platform/RunJournalFiles.h"
 #include "window/FolderTreeModel.h"
 #include "window/LongRun.h"
+#include "window/RenameRunSupport.h"
 #include "window/MessageText.h"
 #include "window/PreviewView.h"
 #include "window/RecordingDateFeed.h"
 #include "window/TaskDialog.h"
+#include "window/UndoOffer.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPersistentModelIndex>
 #include <QScopedValueRollback>
 #include <QTreeView>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,48 +32,6 @@
 namespace korvel {
 
 namespace {
-
-// Renamed sub-folders pass through temporary names. With the node of the folder shown
-// collapsed the tree never draws those names, and its folder read again when the node
-// opens shows the sub-folders as they end up. The tree's model does not watch the disk:
-// the folder is read again also for a node left closed.
-class FolderNodeCollapsed {
-public:
-    FolderNodeCollapsed(QTreeView* tree, FolderTreeModel* model)
-        : m_tree(tree),
-          m_model(model),
-          m_node(tree->currentIndex()),
-          m_expanded(m_node.isValid() && tree->isExpanded(m_node))
-    {
-        if (m_node.isValid())
-            m_tree->collapse(m_node);
-    }
-
-    ~FolderNodeCollapsed()
-    {
-        if (!m_node.isValid())
-            return;
-        m_model->ReadAgain(m_node);
-        m_tree->setExpanded(m_node, m_expanded);
-    }
-
-    FolderNodeCollapsed(const FolderNodeCollapsed&) = delete;
-    FolderNodeCollapsed& operator=(const FolderNodeCollapsed&) = delete;
-
-private:
-    QTreeView* m_tree;
-    FolderTreeModel* m_model;
-    QPersistentModelIndex m_node;
-    bool m_expanded;
-};
-
-// A journal of a million names takes a while to free; the workers free them, not the
-// window's thread.
-void Free(UndoJournal& journal)
-{
-    const UndoJournal gone = std::move(journal);
-    journal.Clear();
-}
 
 struct PreparedBatch {
     BatchCheck check;
@@ -166,6 +129,7 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
             {
                 RenameRun renames(prepared.check.journal, RunDirection::ToNewNames, *folder);
                 DriveRun(renames, control);
+                SettleJournal(journalFile, {RunKind::Batch, folderPath, prepared.check.journal}, renames, std::time(nullptr));
                 batch = BatchResultOf(std::move(prepared.check.journal), renames);
             }
             Free(prepared.check.journal);  // still there when not every file arrived
@@ -173,9 +137,8 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
         });
     }
     run.reset();
-    // Renames that may not have reached the disk keep their journal for the next start.
-    if (result.syncError == 0)
-        journalFile.Remove();
+    if (!result.journal.oldNames.empty())
+        m_undoRecord = journalFile.RecordLocation();
     return result;
 }
 
@@ -192,76 +155,13 @@ void TfrmKorvelMain::FinishBatch(BatchResult result)
     }
     ShowFolderAfterRun(folderAsBefore);
     const bool undoPossible = !m_state.undoJournal.oldNames.empty();
-    ReportUnmovedFiles(result.cancelled
-                           ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible)
-                           : BatchReportMessage(result.unmoved, SystemErrorText));
+    const auto report = [&](std::size_t shown) {
+        return result.cancelled ? CancelledBatchReportMessage(result.unmoved, SystemErrorText, undoPossible, shown)
+                                : BatchReportMessage(result.unmoved, SystemErrorText, shown);
+    };
+    ReportUnmovedFiles(report(ReportedFilesShown),
+                       result.unmoved.size() > ReportedFilesShown ? report(EveryFile) : std::string());
     ReportNamesHiddenByDot(m_state.undoJournal.newNames);
-    CloseIfAskedDuringRun();
-}
-
-void TfrmKorvelMain::actZuruecknehmenExecute()
-{
-    // Only an enabled command stands for a journal of a carried-out batch; the lists
-    // left by a batch that ended at a test must never be walked back.
-    if (!actZuruecknehmen->isEnabled())
-        return;
-    // An undo that is refused before anything moves stays possible: the user may put
-    // the folder back, or free the disk for the journal.
-    const std::unique_ptr<FolderAccess> folder = m_folderOpener(m_state.currentFolder);
-    if (!SameFile(m_state.undoJournal.folder, folder->Identity(), IdentityRule::Exact)) {
-        ReportUnmovedFiles(FolderChangedMessage(m_state.currentFolder));
-        return;
-    }
-    actZuruecknehmen->setEnabled(false);
-    // The window answers during the undo; the rules keep the rename commands off.
-    m_state.renameInProgress = true;
-    auto run = std::make_unique<LongRun>(this, RunKind::Undo, m_state.undoJournal.Size(), m_runProgressDelay,
-                                         m_longRun);
-    const std::string folderPath = m_state.currentFolder;
-    JournalFileLinux journalFile;
-    const int journalError = run->Run(
-        [&](RunControl&) { return journalFile.Write({RunKind::Undo, folderPath, m_state.undoJournal}); });
-    if (journalError != 0) {
-        run.reset();
-        m_state.renameInProgress = false;
-        actZuruecknehmen->setEnabled(true);
-        ReportUnmovedFiles(JournalNotWrittenMessage(journalFile.Location(), SystemErrorText(journalError), true));
-        CloseIfAskedDuringRun();
-        return;
-    }
-    UndoResult result;
-    {
-        const FolderNodeCollapsed collapsed(XTree, m_treeModel);
-        // Only this thread touches the kept journal while the undo runs.
-        result = run->Run([&](RunControl& control) {
-            UndoResult undo;
-            {
-                RenameRun renames = UndoRun(m_state.undoJournal, *folder);
-                DriveRun(renames, control);
-                undo = UndoResultOf(m_state.undoJournal, renames);
-            }
-            if (undo.cancelled)
-                std::swap(m_state.undoJournal, undo.remaining);
-            Free(undo.remaining);
-            return undo;
-        });
-    }
-    run.reset();
-    if (result.syncError == 0)
-        journalFile.Remove();
-    FinishUndo(std::move(result));
-}
-
-// A cancelled undo gives the files their new names back: the batch can still be undone,
-// for every file that is back under its new name.
-void TfrmKorvelMain::FinishUndo(UndoResult result)
-{
-    const bool folderAsBefore = result.cancelled && result.unmoved.empty();
-    if (result.cancelled)
-        actZuruecknehmen->setEnabled(!m_state.undoJournal.oldNames.empty());
-    ShowFolderAfterRun(folderAsBefore);
-    ReportUnmovedFiles(result.cancelled ? CancelledUndoReportMessage(result.unmoved, SystemErrorText)
-                                        : UndoReportMessage(result.unmoved, SystemErrorText));
     CloseIfAskedDuringRun();
 }
 
@@ -301,6 +201,10 @@ bool TfrmKorvelMain::ConfirmRenameBatch()
 // caller to free off the window's thread.
 UndoJournal TfrmKorvelMain::StartRenameBatch()
 {
+    // An offer of an older batch that arrives meanwhile is no longer what Zurücknehmen
+    // would take back.
+    m_undoOffer->Drop();
+    m_undoRecord.clear();
     actUmbenennen->setEnabled(false);
     m_state.renameInProgress = true;
     actZuruecknehmen->setEnabled(false);
@@ -323,10 +227,22 @@ void TfrmKorvelMain::RefuseRenameInput(const std::string& message)
     editMaske->setFocus();
 }
 
-void TfrmKorvelMain::ReportUnmovedFiles(const std::string& message)
+void TfrmKorvelMain::ReportUnmovedFiles(const std::string& message, const std::string& full)
 {
-    if (!message.empty())
-        TaskDialog::Show(this, TaskDialog::Refusal(ForDisplay(message)));
+    if (message.empty())
+        return;
+    // Ending for a signal, nobody is there to read a message; whoever sent it may read
+    // the standard error.
+    if (TaskDialog::Ended()) {
+        std::string text = full.empty() ? message : full;
+        std::replace(text.begin(), text.end(), '\r', '\n');
+        std::fprintf(stderr, "korvel: %s\n", text.c_str());
+        return;
+    }
+    TaskDialogSetup setup = TaskDialog::Refusal(ForDisplay(message));
+    if (full != message)
+        setup.fullReport = full;
+    TaskDialog::Show(this, setup);
 }
 
 }  // namespace korvel

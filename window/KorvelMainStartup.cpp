@@ -10,10 +10,14 @@
 #include "window/ListColumns.h"
 #include "window/LongRun.h"
 #include "window/RecordingShiftEdit.h"
+#include "window/TaskDialog.h"
 #include "window/TreeNodeFollower.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -26,6 +30,7 @@
 #include <QTreeView>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 namespace korvel {
@@ -319,6 +324,44 @@ void TfrmKorvelMain::closeEvent(QCloseEvent* event)
     }
     FormClose();
     QWidget::closeEvent(event);
+}
+
+void TfrmKorvelMain::CloseOnSignal(int signalNumber)
+{
+    if (m_endingForSignal)
+        return;
+    m_endingForSignal = true;
+    // Written first, so that they are kept also when the walk-back runs out of time.
+    WriteSettings();
+    TaskDialog::EndAll();
+    CloseModalWindows();
+    if (RunUnderWay()) {
+        m_closeWhenRunEnds = true;
+        m_longRun->Control().RequestCancel();
+        m_longRun->CloseAfterwards();
+        // The renames go on in a worker: ending the process leaves the files as a crash
+        // does, every one of them named in the journal that stays.
+        QTimer::singleShot(m_signalDeadline, this, [signalNumber] { std::_Exit(128 + signalNumber); });
+        return;
+    }
+    // After the handlers that waited in a message or the information window have
+    // returned.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+// The information window and the questions wait in event loops of their own; closed,
+// their callers go on as if the user had cancelled.
+void TfrmKorvelMain::CloseModalWindows()
+{
+    for (int guard = 0; guard < 16; ++guard) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
 }
 
 void TfrmKorvelMain::FormClose()

@@ -1,11 +1,19 @@
 #include "window/TaskDialog.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace korvel {
 
@@ -27,6 +35,38 @@ int& Counter()
 {
     static int count = 0;
     return count;
+}
+
+bool& EndedFlag()
+{
+    static bool ended = false;
+    return ended;
+}
+
+// The message on the screen now, for EndAll.
+QPointer<QMessageBox>& OpenBox()
+{
+    static QPointer<QMessageBox> box;
+    return box;
+}
+
+std::string AsLines(const std::string& report)
+{
+    std::string lines = report;
+    std::replace(lines.begin(), lines.end(), '\r', '\n');
+    if (!lines.empty() && lines.back() != '\n')
+        lines += '\n';
+    return lines;
+}
+
+QPushButton* AddOwnButton(QMessageBox& box, const QString& caption, const char* name, const QString& accessible,
+                          QMessageBox::ButtonRole role)
+{
+    QPushButton* button = box.addButton(caption, role);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(accessible);
+    button->setAutoDefault(false);
+    return button;
 }
 
 QMessageBox::Icon BoxIcon(TaskDialogIcon icon)
@@ -152,11 +192,63 @@ int TaskDialog::ShowCount()
 
 TaskDialogButton TaskDialog::Show(QWidget* parent, const TaskDialogSetup& setup)
 {
+    if (EndedFlag())
+        return TaskButtonCancel;
     LastShown() = setup;
     ++Counter();
     if (CurrentResponder())
         return CurrentResponder()(setup);
     return ShowMessageBox(parent, setup);
+}
+
+void TaskDialog::EndAll()
+{
+    EndedFlag() = true;
+    if (QMessageBox* box = OpenBox())
+        box->reject();
+}
+
+bool TaskDialog::Ended()
+{
+    return EndedFlag();
+}
+
+void TaskDialog::Resume()
+{
+    EndedFlag() = false;
+}
+
+int TaskDialog::SaveReport(const QString& path, const std::string& report)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return errno != 0 ? errno : EIO;
+    const std::string lines = AsLines(report);
+    if (file.write(lines.data(), static_cast<qint64>(lines.size())) != static_cast<qint64>(lines.size()) ||
+        !file.flush())
+        return EIO;
+    return 0;
+}
+
+// The clipboard holds text: names that are not UTF-8 show replacement characters there;
+// the saved file keeps their bytes.
+void TaskDialog::CopyReport(const std::string& report)
+{
+    const std::string lines = AsLines(report);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(lines.data(), static_cast<qsizetype>(lines.size())));
+}
+
+void TaskDialog::AskWhereToSaveReport(QWidget* parent, const std::string& report)
+{
+    const QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("Liste speichern"),
+                                                      QDir::homePath() + QStringLiteral("/Korvel-Bericht.txt"),
+                                                      QStringLiteral("Textdateien (*.txt);;Alle Dateien (*)"));
+    if (path.isEmpty())
+        return;
+    if (const int error = SaveReport(path, report); error != 0)
+        QMessageBox::critical(parent, QStringLiteral("Achtung"),
+                              QStringLiteral("Die Liste konnte nicht gespeichert werden:\n%1\n%2")
+                                  .arg(path, QString::fromLocal8Bit(std::strerror(error))));
 }
 
 // Qt gives the text of a message only the width its heading needs, so a short heading
@@ -197,9 +289,36 @@ TaskDialogButton TaskDialog::ShowMessageBox(QWidget* parent, const TaskDialogSet
         font.setBold(true);
         heading->setFont(font);
     }
-    box.exec();
-    QAbstractButton* clicked = box.clickedButton();
-    return clicked ? FromBoxButton(box.standardButton(clicked)) : TaskButtonCancel;
+    QPushButton* extra = nullptr;
+    if (!setup.extraButton.isEmpty())
+        // Apart from the answers, at the far left in every desktop's order of buttons.
+        extra = AddOwnButton(box, setup.extraButton, "bbAufgeben", setup.extraButton, QMessageBox::ResetRole);
+    QPushButton* copy = nullptr;
+    QPushButton* save = nullptr;
+    if (!setup.fullReport.empty()) {
+        copy = AddOwnButton(box, QStringLiteral("Liste &kopieren"), "bbListeKopieren",
+                            QStringLiteral("Die ganze Liste in die Zwischenablage kopieren"), QMessageBox::ActionRole);
+        save = AddOwnButton(box, QStringLiteral("Liste &speichern …"), "bbListeSpeichern",
+                            QStringLiteral("Die ganze Liste als Textdatei speichern"), QMessageBox::ActionRole);
+    }
+    OpenBox() = &box;
+    // Copying and saving leave the message open; every other button closes it.
+    for (;;) {
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (clicked != nullptr && clicked == copy && !EndedFlag()) {
+            CopyReport(setup.fullReport);
+            continue;
+        }
+        if (clicked != nullptr && clicked == save && !EndedFlag()) {
+            AskWhereToSaveReport(&box, setup.fullReport);
+            continue;
+        }
+        OpenBox() = nullptr;
+        if (clicked != nullptr && clicked == extra)
+            return TaskButtonExtra;
+        return clicked ? FromBoxButton(box.standardButton(clicked)) : TaskButtonCancel;
+    }
 }
 
 }  // namespace korvel

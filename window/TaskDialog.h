@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <string>
 
 class QFontMetrics;
 class QMessageBox;
@@ -17,6 +18,7 @@ enum TaskDialogButton : int {
     TaskButtonYes = 2,
     TaskButtonNo = 4,
     TaskButtonCancel = 8,  // also the result of a dismissal without a choice
+    TaskButtonExtra = 16,  // the button named by TaskDialogSetup::extraButton
 };
 
 // Everything a message shows; set afresh for every showing so nothing carries over.
@@ -27,6 +29,13 @@ struct TaskDialogSetup {
     TaskDialogIcon icon = TaskDialogIcon::None;
     int buttons = TaskButtonOk;
     TaskDialogButton defaultButton = TaskButtonOk;
+    // A button of the message's own beside the standard ones ("Aufgeben …"), never the
+    // default; it answers TaskButtonExtra. None when empty.
+    QString extraButton;
+    // The whole list behind a report whose text names only its first files, as bytes
+    // (file names need not be UTF-8): the message then offers to copy or save it. A
+    // carriage return is a line break.
+    std::string fullReport;
 };
 
 // The one message box of the program. Tests install a responder that answers in place
@@ -36,6 +45,17 @@ public:
     using Responder = std::function<TaskDialogButton(const TaskDialogSetup&)>;
 
     static TaskDialogButton Show(QWidget* parent, const TaskDialogSetup& setup);
+
+    // The program is ending (a termination signal): the message shown now is closed as
+    // if dismissed, and every later one answers TaskButtonCancel without showing.
+    static void EndAll();
+    static bool Ended();
+    // For tests: messages show again.
+    static void Resume();
+
+    // The whole list as a text file: line breaks as "\n", names as their bytes. 0 or an
+    // errno value.
+    static int SaveReport(const QString& path, const std::string& report);
 
     static void SetResponder(Responder responder);
     static const TaskDialogSetup& LastSetup();
@@ -54,6 +74,8 @@ public:
 
 private:
     static TaskDialogButton ShowMessageBox(QWidget* parent, const TaskDialogSetup& setup);
+    static void CopyReport(const std::string& report);
+    static void AskWhereToSaveReport(QWidget* parent, const std::string& report);
     static void WidenForText(QMessageBox& box, const QString& text);
 };
 

@@ -2,6 +2,7 @@
 #include "window/CommandLineAnswer.h"
 #include "window/GermanTranslations.h"
 #include "window/KorvelMain.h"
+#include "window/TerminationWatch.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -34,7 +35,11 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("korvel"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("korvel")));
     // Creating the main window runs FormCreate and creates the hidden information window.
+    // Before the window is shown: its start may ask about runs cut short.
+    korvel::TerminationWatch termination;
     korvel::TfrmKorvelMain window;
+    QObject::connect(&termination, &korvel::TerminationWatch::requested, &window,
+                     &korvel::TfrmKorvelMain::CloseOnSignal);
     window.SetCommandLineArguments(std::move(request.paths));
     window.show();
     return QApplication::exec();

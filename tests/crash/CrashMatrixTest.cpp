@@ -1,7 +1,9 @@
 // A real batch and a real undo in a child process, killed with SIGKILL after a chosen
 // number of renames, then the recovery of the next start, answered both ways: every file
 // must come out under its old name (or every one under its new name), none under a
-// temporary name, no content lost or replaced, and the journal gone.
+// temporary name, no content lost or replaced, and the journal gone. Then what stands
+// in the recovery's way (the folder gone, a name taken, no write permission) until it is
+// mended, and SIGTERM sent to a batch, which turns it back before the process ends.
 //
 // This program starts no threads, so the child may run the real code after fork. The
 // number of files is 1,000; KORVEL_CRASH_FILES=100000 runs the same matrix at that size.
@@ -9,11 +11,18 @@
 #include "engine/RenameBatch.h"
 #include "engine/RenameRun.h"
 #include "platform/FolderAccessLinux.h"
+#include "engine/RunControl.h"
+#include "platform/HistoryFiles.h"
 #include "platform/RunJournalFiles.h"
+#include "platform/TerminationSignals.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <poll.h>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -224,6 +233,50 @@ protected:
 
     std::vector<std::string> NewNames(const std::string& folder) const { return Check(folder).journal.newNames; }
 
+    struct Recovered {
+        int questions = 0;
+        bool folderReached = true;
+        RecoveryOutcome outcome;
+    };
+
+    // The recovery of the next start, answered with `answer` every time.
+    Recovered Recover(RecoveryAnswer answer) const
+    {
+        Recovered recovered;
+        LeftoverJournalsLinux journals(m_state);
+        recovered.outcome = RecoverInterruptedRuns(
+            journals, OpenFolderAccess,
+            [&](const RecoveryPrompt& prompt) {
+                ++recovered.questions;
+                recovered.folderReached = prompt.folderReached;
+                return answer;
+            },
+            [](int error) { return std::string(std::strerror(error)); });
+        return recovered;
+    }
+
+    // Every file of the batch under its old name (or every one under its new name) with
+    // its own content, beside the entries named in `others`; nothing else in the folder.
+    void ExpectEveryFileHome(const std::string& folder, bool oldNames,
+                             const std::map<std::string, std::string>& others = {}) const
+    {
+        std::map<std::string, std::string> expected = others;
+        const std::vector<std::string> newNames = oldNames ? std::vector<std::string>() : m_newNames;
+        for (std::size_t i = 0; i < m_oldNames.size(); ++i)
+            expected[oldNames ? m_oldNames[i] : newNames[i]] = m_oldNames[i];
+        const std::vector<std::string> names = NamesIn(folder);
+        EXPECT_EQ(names.size(), expected.size()) << "no file lost, none doubled";
+        std::size_t wrong = 0;
+        for (const std::string& name : names) {
+            const auto wanted = expected.find(name);
+            if (wanted == expected.end() || ContentOf(folder + name) != wanted->second)
+                ++wrong;
+        }
+        EXPECT_EQ(wrong, 0u);
+    }
+
+    std::vector<std::string> m_newNames;
+
     std::string m_root;
     std::string m_state;
     std::vector<std::string> m_oldNames;
@@ -261,7 +314,7 @@ TEST_F(CrashMatrix, EveryFileEndsUnderItsOldOrItsNewNameWhateverTheAnswer)
             int questions = 0;
             const RecoveryOutcome outcome = RecoverInterruptedRuns(
                 journals, OpenFolderAccess,
-                [&](const std::string&) {
+                [&](const RecoveryPrompt&) {
                     ++questions;
                     return answer;
                 },
@@ -299,7 +352,7 @@ TEST_F(CrashMatrix, LaterKeepsTheJournalAndALockedJournalIsLeftAlone)
         int questions = 0;
         RecoverInterruptedRuns(
             journals, OpenFolderAccess,
-            [&](const std::string&) {
+            [&](const RecoveryPrompt&) {
                 ++questions;
                 return answer;
             },
@@ -324,6 +377,319 @@ TEST_F(CrashMatrix, LaterKeepsTheJournalAndALockedJournalIsLeftAlone)
         return names;
     }());
     EXPECT_TRUE(NamesIn(m_state).empty());
+}
+
+// ---- What stands in the recovery's way, until it is mended ---------------------------
+
+// Killed in step two, the folder moved away before the next start: whatever the answer,
+// the journal stays; with the folder back, the start after asks again and brings every
+// file home.
+TEST_F(CrashMatrix, FolderAwayAtTheFirstStartIsAskedAboutAgainWhenItIsBack)
+{
+    const std::size_t count = FileCount();
+    const std::string folder = MakeFolder("weg", count);
+    m_newNames = NewNames(folder);
+    ASSERT_TRUE(CrashAt(folder, {"", Killed::InBatch, 1.5}, static_cast<long>(count * 3 / 2)));
+    const std::string path = folder.substr(0, folder.size() - 1);
+    const std::string away = m_root + "/woanders";
+    ASSERT_EQ(::rename(path.c_str(), away.c_str()), 0);
+    for (const RecoveryAnswer answer : {RecoveryAnswer::OldNames, RecoveryAnswer::NewNames, RecoveryAnswer::Later}) {
+        const Recovered first = Recover(answer);
+        EXPECT_EQ(first.questions, 1);
+        EXPECT_FALSE(first.folderReached);
+        ASSERT_EQ(NamesIn(m_state).size(), 1u) << "kept for the next start";
+    }
+    ASSERT_EQ(::rename(away.c_str(), path.c_str()), 0);
+    const Recovered second = Recover(RecoveryAnswer::OldNames);
+    EXPECT_EQ(second.questions, 1);
+    EXPECT_TRUE(second.folderReached);
+    EXPECT_EQ(second.outcome.report, "");
+    ExpectEveryFileHome(folder, true);
+    EXPECT_TRUE(NamesIn(m_state).empty());
+}
+
+// Killed in step one; before the next start another file takes the old name of one
+// that waits under its temporary name. That file stays where it is and in the journal,
+// the other file is not replaced; once the name is free, the next start brings it home.
+TEST_F(CrashMatrix, OldNameTakenKeepsThatFileInTheJournalUntilTheNameIsFree)
+{
+    const std::size_t count = FileCount();
+    const std::string folder = MakeFolder("belegt", count);
+    m_newNames = NewNames(folder);
+    ASSERT_TRUE(CrashAt(folder, {"", Killed::InBatch, 0.5}, static_cast<long>(count / 2)));
+    const std::string taken = folder + m_oldNames[0];
+    const int fd = open(taken.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, "fremd", 5), 5);
+    close(fd);
+
+    const Recovered first = Recover(RecoveryAnswer::OldNames);
+    EXPECT_EQ(first.questions, 1);
+    EXPECT_NE(first.outcome.report.find("(gewünschter Name: " + m_oldNames[0] + ")"), std::string::npos)
+        << first.outcome.report;
+    EXPECT_EQ(ContentOf(taken), "fremd") << "never replaced";
+    ASSERT_EQ(NamesIn(m_state).size(), 1u) << "kept for the file still under its temporary name";
+
+    ASSERT_EQ(::rename(taken.c_str(), (folder + "fremd.txt").c_str()), 0);
+    const Recovered second = Recover(RecoveryAnswer::OldNames);
+    EXPECT_EQ(second.questions, 1);
+    EXPECT_EQ(second.outcome.report, "");
+    ExpectEveryFileHome(folder, true, {{"fremd.txt", "fremd"}});
+    EXPECT_TRUE(NamesIn(m_state).empty());
+}
+
+// Killed in step two; the next start runs without write permission on the folder: no
+// file can move, and the journal keeps them all. With the permission given, the start
+// after brings every file home. Run as root, the recoveries run as another user in a
+// child of their own, since root may write anywhere.
+TEST_F(CrashMatrix, FolderWithoutWritePermissionKeepsTheJournalUntilThePermissionIsGiven)
+{
+    const std::size_t count = FileCount();
+    const std::string folder = MakeFolder("gesperrt", count);
+    m_newNames = NewNames(folder);
+    ASSERT_TRUE(CrashAt(folder, {"", Killed::InBatch, 1.5}, static_cast<long>(count * 3 / 2)));
+    const bool root = geteuid() == 0;
+    constexpr uid_t Nobody = 65534;
+    // The questions asked, or -1 when the recovery could not run.
+    const auto recover = [&]() -> int {
+        if (!root)
+            return Recover(RecoveryAnswer::OldNames).questions;
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(Nobody) != 0 || setuid(Nobody) != 0)
+                _exit(100);
+            _exit(Recover(RecoveryAnswer::OldNames).questions);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) < 100 ? WEXITSTATUS(status) : -1;
+    };
+    if (root) {
+        ASSERT_EQ(chmod(m_root.c_str(), 0755), 0);
+        ASSERT_EQ(chown(m_state.c_str(), Nobody, Nobody), 0);
+        for (const std::string& journal : NamesIn(m_state))
+            ASSERT_EQ(chown((m_state + "/" + journal).c_str(), Nobody, Nobody), 0);
+    } else {
+        ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+    }
+    const std::vector<std::string> before = NamesIn(folder);
+    EXPECT_EQ(recover(), 1);
+    EXPECT_EQ(NamesIn(folder), before) << "nothing could move";
+    ASSERT_EQ(NamesIn(m_state).size(), 1u) << "every file kept in the journal";
+
+    if (root)
+        ASSERT_EQ(chown(folder.c_str(), Nobody, Nobody), 0);
+    else
+        ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    EXPECT_EQ(recover(), 1);
+    ExpectEveryFileHome(folder, true);
+    EXPECT_TRUE(NamesIn(m_state).empty());
+}
+
+// ---- SIGTERM during a batch ---------------------------------------------------------------
+
+// Passes every call on; after the rename numbered `signalAt` tells the parent, which
+// sends the signal, and waits until the signal has been taken. `cancelAt` stands for
+// the user's "Abbrechen" before the signal. After the signal each rename takes a few
+// milliseconds, so that a second signal lands in the middle of the walk-back.
+class PausedForSignal : public KilledAfter {
+public:
+    PausedForSignal(FolderAccess& inner, long cancelAt, long signalAt, int pipe, RunControl& control,
+                    const std::atomic<bool>& signalTaken, bool slowAfterSignal)
+        : KilledAfter(inner, -1, pipe),
+          m_cancelAt(cancelAt),
+          m_signalAt(signalAt),
+          m_pipe(pipe),
+          m_control(control),
+          m_signalTaken(signalTaken),
+          m_slow(slowAfterSignal)
+    {
+    }
+
+    int RenameNoReplace(const std::string& from, const std::string& to) override
+    {
+        const int result = KilledAfter::RenameNoReplace(from, to);
+        ++m_renames;
+        if (m_renames == m_cancelAt)
+            m_control.RequestCancel();
+        if (m_renames == m_signalAt) {
+            const char ready = 's';
+            (void)!write(m_pipe, &ready, 1);
+            for (int waited = 0; !m_signalTaken && waited < 10000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (m_slow && m_signalTaken)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return result;
+    }
+
+private:
+    long m_cancelAt;
+    long m_signalAt;
+    int m_pipe;
+    RunControl& m_control;
+    const std::atomic<bool>& m_signalTaken;
+    bool m_slow;
+    long m_renames = 0;
+};
+
+struct SignalCase {
+    const char* what;
+    double signalAt;  // renames before the signal, as a share of one step
+    double cancelAt;  // the user's cancel before it, or -1
+    bool secondSignal;
+};
+
+class TerminationMatrix : public CrashMatrix {
+protected:
+    // The child: the batch on a worker thread as the window runs it, and the window's
+    // part on the main thread: the signal read from the pipe turns the run back, the
+    // journal is settled as at the end of any run, and the process ends.
+    [[noreturn]] void RunChild(const std::string& folder, const SignalCase& c, int pipe) const
+    {
+        TerminationSignals signals;
+        FolderAccessLinux access(folder);
+        BatchCheck check = Check(folder);
+        JournalFileLinux journal(m_state);
+        if (!check.Passed() || journal.Write({RunKind::Batch, folder, check.journal}) != 0)
+            _exit(3);
+        const auto renames = [&](double share) {
+            return share < 0 ? -1L : static_cast<long>(share * static_cast<double>(m_oldNames.size()));
+        };
+        RunControl control;
+        std::atomic<bool> signalTaken{false};
+        std::atomic<bool> finished{false};
+        PausedForSignal paused(access, renames(c.cancelAt), renames(c.signalAt), pipe, control, signalTaken,
+                               c.secondSignal);
+        RenameRun run(check.journal, RunDirection::ToNewNames, paused);
+        std::thread worker([&] {
+            DriveRun(run, control);
+            finished = true;
+        });
+        pollfd readable{signals.Handle(), POLLIN, 0};
+        while (!finished) {
+            if (poll(&readable, 1, 5) > 0 && signals.Take() != 0) {
+                control.RequestCancel();
+                signalTaken = true;
+            }
+        }
+        worker.join();
+        SettleJournal(journal, {RunKind::Batch, folder, check.journal}, run, 1'700'000'000);
+        _exit(run.Cancelled() ? 0 : 9);
+    }
+
+    // Runs the child, signals it once (or twice) and returns its wait status.
+    int Terminate(const std::string& folder, const SignalCase& c) const
+    {
+        int pipes[2];
+        if (pipe(pipes) != 0)
+            return -1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipes[0]);
+            RunChild(folder, c, pipes[1]);
+        }
+        close(pipes[1]);
+        char ready = 0;
+        if (read(pipes[0], &ready, 1) == 1) {
+            kill(child, SIGTERM);
+            if (c.secondSignal) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                kill(child, SIGTERM);
+            }
+        }
+        close(pipes[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    }
+};
+
+// SIGTERM turns a batch back before the process ends: every file under its old name,
+// the journal gone, and no question at the next start. A second signal ends the process
+// at once and leaves the journal, which the next start sets right.
+TEST_F(TerminationMatrix, SigtermTurnsTheBatchBackBeforeTheProcessEnds)
+{
+    const std::size_t count = FileCount();
+    const SignalCase cases[] = {
+        {"in step one", 0.5, -1, false},
+        {"in step two", 1.5, -1, false},
+        {"during the walk-back of a cancelled batch", 1.0, 0.8, false},
+        {"twice, the second during the walk-back", 1.5, -1, true},
+    };
+    int run = 0;
+    for (const SignalCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = MakeFolder("t" + std::to_string(run++), count);
+        m_newNames = NewNames(folder);
+        const int status = Terminate(folder, c);
+        if (c.secondSignal) {
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "ended by the second signal";
+            ASSERT_EQ(NamesIn(m_state).size(), 1u) << "the journal stays for the next start";
+            const Recovered next = Recover(RecoveryAnswer::OldNames);
+            EXPECT_EQ(next.questions, 1);
+        } else {
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended after the walk-back";
+            EXPECT_TRUE(NamesIn(m_state).empty()) << "nothing left for the next start";
+            EXPECT_EQ(Recover(RecoveryAnswer::OldNames).questions, 0);
+        }
+        ExpectEveryFileHome(folder, true);
+        EXPECT_TRUE(NamesIn(m_state).empty());
+    }
+}
+
+// ---- The history after a process has ended ------------------------------------------------
+
+// A batch in a child process that ends it as the window does (its journal becomes the
+// record) and is then killed: the next process finds the record as the newest of the
+// folder, every file still under its new name, and taking it back gives every file its
+// old name.
+TEST_F(CrashMatrix, BatchOfAKilledProcessCanBeTakenBackByTheNext)
+{
+    const std::size_t count = FileCount();
+    const std::string folder = MakeFolder("verlauf", count);
+    m_newNames = NewNames(folder);
+    const pid_t child = fork();
+    if (child == 0) {
+        FolderAccessLinux access(folder);
+        const BatchCheck check = Check(folder);
+        JournalFileLinux journal(m_state);
+        if (!check.Passed() || journal.Write({RunKind::Batch, folder, check.journal}) != 0)
+            _exit(3);
+        RenameRun run(check.journal, RunDirection::ToNewNames, access);
+        run.RunToEnd();
+        if (SettleJournal(journal, {RunKind::Batch, folder, check.journal}, run, 1'700'000'000) != 0)
+            _exit(4);
+        for (;;)
+            pause();
+    }
+    // Killed once the record is there.
+    for (int waited = 0; waited < 30000 && ReadHistory(m_state).empty(); ++waited)
+        usleep(1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ExpectEveryFileHome(folder, false);
+
+    EXPECT_EQ(Recover(RecoveryAnswer::OldNames).questions, 0) << "a record is no run cut short";
+    const std::vector<HistoryRecord> records = ReadHistory(m_state);
+    const HistoryRecord* newest = NewestRecordOf(records, folder);
+    ASSERT_NE(newest, nullptr);
+    ASSERT_TRUE(MayBeTakenBack(*newest));
+    HeldRecord held(newest->location);
+    ASSERT_EQ(held.Error(), 0);
+    const DecodedRunJournal record = held.Load();
+    ASSERT_EQ(record.error, "");
+    FolderAccessLinux access(folder);
+    EXPECT_EQ(FilesStillUnderTheirNames(record.journal.files, access.IdentitiesOf(record.journal.files.newNames),
+                                        IdentityRule::Exact),
+              count);
+    const UndoResult undo = UndoBatch(record.journal.files, access);
+    EXPECT_TRUE(undo.unmoved.empty());
+    ASSERT_EQ(held.MarkUndone(), 0);
+    ExpectEveryFileHome(folder, true);
+    EXPECT_FALSE(MayBeTakenBack(ReadHistory(m_state).front()));
 }
 
 }  // namespace

@@ -124,7 +124,7 @@ TEST(UndoBatch, FollowsFilesNotNames)
         const UndoResult undo = UndoBatch(batch.journal, f.folder);
         ASSERT_EQ(undo.unmoved.size(), 1u);
         EXPECT_EQ(undo.unmoved[0].entry, 1u);
-        EXPECT_EQ(undo.unmoved[0].error, ENOENT);
+        EXPECT_EQ(undo.unmoved[0].error, OtherFileThere);
         EXPECT_EQ(undo.unmoved[0].nameNow, "neu1");
         EXPECT_EQ(f.folder.NameOf(stranger), "neu1");
         EXPECT_EQ(f.NamesNow(), (std::vector<std::string>{"alt0", "Urlaub", "alt2", "alt3", "alt4"}));

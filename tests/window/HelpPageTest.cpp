@@ -34,7 +34,7 @@ TEST(HelpPageTest, CommandsFindTheirAnchorsAndEveryLinkOfThePageLeadsSomewhere)
     ASSERT_FALSE(page.isEmpty());
     const QSet<QString> anchors = Matches(page, QStringLiteral("id=\"([^\"]+)\""));
     // The rename and undo commands open the page at these places.
-    for (const char* anchor : {"DateienUmbenennen", "Zuruecknehmen"})
+    for (const char* anchor : {"DateienUmbenennen", "Zuruecknehmen", "Verlauf"})
         EXPECT_TRUE(anchors.contains(QString::fromLatin1(anchor))) << anchor;
     for (const QString& link : Matches(page, QStringLiteral("href=\"#([^\"]+)\"")))
         EXPECT_TRUE(anchors.contains(link)) << "a link to #" << link.toStdString() << " that leads nowhere";

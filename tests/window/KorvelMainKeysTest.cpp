@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <map>
 #include <QTimer>
@@ -134,6 +136,41 @@ TEST_F(KeysTest, EscClosesAnOpenPopupBeforeTheWindow)
     }
     QTest::keyClick(Mask(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible()) << "an Esc that nothing took closes the window";
+}
+
+// The edit fields' own menus keep every entry, but show no Strg+Z and no Strg+A beside
+// them: in this window those keys run Zurücknehmen and Alles auswählen. Other keys
+// (Strg+C) still show. The fields of the spin boxes too.
+TEST_F(KeysTest, EditMenusShowNoKeyThatRunsAWindowCommand)
+{
+    for (const char* name : {"editMaske", "editFilterMaske", "seStartnummer"}) {
+        SCOPED_TRACE(name);
+        QWidget* control = Find<QWidget>(name);
+        QLineEdit* field = qobject_cast<QLineEdit*>(control);
+        if (field == nullptr)
+            field = control->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->setText(QStringLiteral("12"));
+        QStringList entries;
+        QTimer::singleShot(50, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator())
+                        entries << action->text() + QStringLiteral("|") + action->shortcut().toString();
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(field, &event);
+        QTest::qWait(100);  // a field's menu pops up without waiting, a spin box's waits
+        ASSERT_FALSE(entries.isEmpty()) << "the menu opened";
+        const QString all = entries.join(QStringLiteral("\n"));
+        EXPECT_TRUE(all.contains(QStringLiteral("Rückgängig"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("Alles auswählen"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Strg+Z"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("Strg+A"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(QStringLiteral("Strg+C"))) << all.toStdString();
+    }
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "platform/FolderAccessLinux.h"
 #include "platform/RunJournalFiles.h"
 #include "platform/RunJournalFormat.h"
+#include "platform/SettingsStore.h"
 #include "window/RunProgressWindow.h"
+#include "window/TerminationWatch.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <cerrno>
+#include <csignal>
 #include <future>
 #include <optional>
 
@@ -121,12 +124,25 @@ protected:
         return ProgressWindow()->findChild<QLabel*>(QStringLiteral("lblFortschritt"))->text();
     }
 
-    std::vector<std::string> JournalFiles() const
+    // The journals of runs under way or cut short; the history's records (of ended
+    // runs) lie beside them and are not among them.
+    std::vector<std::string> JournalFiles() const { return StateFiles(RunState::Running); }
+    std::vector<std::string> RecordFiles() const { return StateFiles(RunState::Ended); }
+
+    std::vector<std::string> StateFiles(RunState state) const
     {
         std::vector<std::string> files;
-        for (const std::string& name : DiskNames(".state/Tindel/Korvel"))
-            if (name.ends_with(".journal"))
-                files.push_back(Folder() + ".state/Tindel/Korvel/" + name);
+        for (const std::string& name : DiskNames(".state/Tindel/Korvel")) {
+            if (!name.ends_with(".journal"))
+                continue;
+            const std::string path = Folder() + ".state/Tindel/Korvel/" + name;
+            QFile file(QString::fromStdString(path));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray head = file.read(4096);
+            if (DecodeRunJournalHeader(std::string_view(head.constData(), head.size()), true).state == state)
+                files.push_back(path);
+        }
         return files;
     }
 
@@ -312,7 +328,16 @@ TEST_F(KorvelMainProgressTest, FilesThatCannotGoBackAreReported)
                   "n1.txt (alter Name: a.txt): " + Reason(EEXIST) + "\r" + temporary +
                   " (alter Name: d.txt): " + Reason(EEXIST) +
                   "\r\r„Zurücknehmen“ versucht es für die Dateien, die noch ihren neuen Namen tragen, noch einmal."));
-    EXPECT_TRUE(JournalFiles().empty());
+    // The file left under its temporary name keeps the journal, reduced to it, for the
+    // next start; the file under its new name is the undo's.
+    const std::vector<std::string> journals = JournalFiles();
+    ASSERT_EQ(journals.size(), 1u);
+    QFile journal(QString::fromStdString(journals[0]));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const DecodedRunJournal kept = DecodeRunJournal(journal.readAll().toStdString());
+    EXPECT_EQ(kept.error, "");
+    EXPECT_EQ(kept.journal.files.oldNames, std::vector<std::string>{"d.txt"});
+    EXPECT_EQ(kept.journal.files.tempNames, std::vector<std::string>{temporary});
     ASSERT_TRUE(UndoEnabled());
 
     ASSERT_EQ(::unlink((Folder() + "besetzt/a.txt").c_str()), 0);
@@ -463,6 +488,69 @@ TEST_F(KorvelMainProgressTest, ClosingTheProgressCancelsClosingTheWindowWaits)
         }
         EXPECT_TRUE(JournalFiles().empty());
     }
+}
+
+// SIGTERM (a logout, kill) ends the program as a close does: a batch under way is
+// cancelled and every file that moved walked back before the window closes, the
+// settings are written, the journal is gone and no message waits for anyone. Sent with
+// no run under way, it closes the window at once.
+TEST_F(KorvelMainProgressTest, TerminationSignalTurnsTheRunBackAndCloses)
+{
+    struct Case {
+        const char* name;
+        int signalAfter;  // renames before SIGTERM; 0: no run under way
+        int cancelAfter;  // the user's "Abbrechen" before it, or 0
+    };
+    const Case cases[] = {
+        {"in the first step", 2, 0},
+        {"in the second step", 6, 0},
+        {"during the walk-back of a cancelled batch", 6, 5},
+        {"with no run under way", 0, 0},
+    };
+    int index = 0;
+    const QString settingsFile = UserSettingsStore().filePath();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A window that ended for a signal stays ended; each case starts a program anew.
+        window = std::make_unique<TfrmKorvelMain>();
+        window->SetRunProgressDelay(std::chrono::milliseconds(0));
+        window->SetFolderOpener([this](const std::string& path) {
+            return std::make_unique<HookedFolder>(OpenFolderAccess(path), m_afterRename, m_whileChecking);
+        });
+        Show();
+        TaskDialog::Resume();
+        TerminationWatch watch;
+        QObject::connect(&watch, &TerminationWatch::requested, window.get(), &TfrmKorvelMain::CloseOnSignal);
+        const std::string sub = "signal" + std::to_string(index++);
+        ShowFolder(sub, {"a.txt", "b.txt", "c.txt", "d.txt"});
+        const std::vector<std::string> before = DiskNames(sub);
+        QFile::remove(settingsFile);
+        m_afterRename = [&](int number, const std::string&, const std::string&, int) {
+            if (number == c.cancelAfter)
+                PressAbbrechen();
+            if (number == c.signalAfter) {
+                ::raise(SIGTERM);
+                // The event loop reads the signal between two renames, as it would have
+                // by the next one of a real batch.
+                for (int waited = 0; waited < 200 && !window->EndingForSignal(); ++waited)
+                    QTest::qWait(5);
+            }
+        };
+        m_messages.clear();
+        if (c.signalAfter > 0) {
+            Rename({"a.txt", "b.txt", "c.txt", "d.txt"}, "n[#]");
+        } else {
+            ::raise(SIGTERM);
+            QTest::qWait(200);
+        }
+        EXPECT_FALSE(window->isVisible()) << "closed";
+        EXPECT_TRUE(QFile::exists(settingsFile)) << "settings written";
+        EXPECT_EQ(DiskNames(sub), before);
+        EXPECT_FALSE(HasTemporaryName(sub));
+        EXPECT_TRUE(JournalFiles().empty());
+        EXPECT_EQ(m_messages.size(), c.signalAfter > 0 ? 1u : 0u) << "the question only";
+    }
+    TaskDialog::Resume();
 }
 
 }  // namespace

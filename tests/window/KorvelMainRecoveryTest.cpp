@@ -32,6 +32,9 @@ class KorvelMainRecoveryTest : public KorvelMainStartupTest {
 protected:
     void SetUp() override
     {
+        // Other tests of this program leave history records in the shared state folder.
+        for (const std::string& name : NamesOnDisk(RunJournalFolder()))
+            ::unlink((RunJournalFolder() + "/" + name).c_str());
         KorvelMainStartupTest::SetUp();
         TaskDialog::SetResponder([this](const TaskDialogSetup& setup) {
             m_messages.push_back(setup);
@@ -157,6 +160,61 @@ TEST_F(KorvelMainRecoveryTest, LockedJournalsAreLeftAloneAndDamagedOnesSetAside)
     m_messages.clear();
     Restart();
     EXPECT_TRUE(m_messages.empty());
+}
+
+// Giving a journal up takes its own button and a second Yes to a warning whose default
+// is No; a No there asks the question again. Files are not touched.
+TEST_F(KorvelMainRecoveryTest, GivingUpTakesItsOwnButtonAndASecondYes)
+{
+    MakeFotos("Fotos");
+    LeaveRunCutShort(3);
+    const std::vector<std::string> before = NamesOnDisk(m_fotos);
+    const std::vector<TaskDialogButton> answers = {TaskButtonExtra, TaskButtonNo, TaskButtonExtra, TaskButtonYes};
+    std::size_t next = 0;
+    TaskDialog::SetResponder([&](const TaskDialogSetup& setup) {
+        m_messages.push_back(setup);
+        return next < answers.size() ? answers[next++] : TaskButtonCancel;
+    });
+    StartOnFotos();
+    ASSERT_EQ(m_messages.size(), 4u);
+    EXPECT_EQ(m_messages[0].extraButton, QStringLiteral("Aufgeben …"));
+    EXPECT_EQ(m_messages[0].defaultButton, TaskButtonYes);
+    EXPECT_EQ(m_messages[1].heading, QStringLiteral("Protokoll aufgeben"));
+    EXPECT_EQ(m_messages[1].buttons, TaskButtonYes | TaskButtonNo);
+    EXPECT_EQ(m_messages[1].defaultButton, TaskButtonNo);
+    EXPECT_TRUE(m_messages[1].text.contains(QStringLiteral("3 Dateien behalten dann für immer einen vorläufigen Namen")))
+        << m_messages[1].text.toStdString();
+    EXPECT_EQ(m_messages[2].heading, QStringLiteral("Umbenennung unterbrochen")) << "asked again after No";
+    EXPECT_EQ(NamesOnDisk(m_fotos), before);
+    EXPECT_TRUE(NamesOnDisk(RunJournalFolder()).empty());
+}
+
+// A folder out of reach: the message offers only to wait (OK, the default) or to give
+// up, and the journal stays.
+TEST_F(KorvelMainRecoveryTest, FolderOutOfReachIsOfferedAgainAtTheNextStart)
+{
+    MakeFotos("Fotos");
+    LeaveRunCutShort(6);
+    const std::string away = Folder() + "Fotos-weg";
+    ASSERT_EQ(::rename(m_fotos.substr(0, m_fotos.size() - 1).c_str(), away.c_str()), 0);
+    m_answer = TaskButtonOk;
+    Start();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0].buttons, TaskButtonOk);
+    EXPECT_EQ(m_messages[0].defaultButton, TaskButtonOk);
+    EXPECT_EQ(m_messages[0].extraButton, QStringLiteral("Aufgeben …"));
+    EXPECT_TRUE(m_messages[0].text.contains(QString::fromStdString(
+        "Der Ordner " + m_fotos + " ist nicht erreichbar; er wird beim nächsten Start wieder angeboten.")))
+        << m_messages[0].text.toStdString();
+    EXPECT_EQ(NamesOnDisk(RunJournalFolder()).size(), 1u);
+
+    ASSERT_EQ(::rename(away.c_str(), m_fotos.substr(0, m_fotos.size() - 1).c_str()), 0);
+    m_answer = TaskButtonYes;
+    m_messages.clear();
+    Restart({m_fotos + "a.jpg"});
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_THAT(NamesOnDisk(m_fotos), ElementsAre("a.jpg", "b.jpg", "c.jpg", "d.jpg"));
+    EXPECT_TRUE(NamesOnDisk(RunJournalFolder()).empty());
 }
 
 }  // namespace

@@ -323,11 +323,13 @@ TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
              ASSERT_EQ(::rename((folder + "n2.txt").c_str(), (folder + "extern.txt").c_str()), 0);
          },
          {"a.txt", "c.txt", "extern.txt"},
-         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(ENOENT)},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): nicht mehr unter diesem "
+         "Namen (seitdem umbenannt, verschoben oder gelöscht)"},
         {"old name taken meanwhile",
          [this](const std::string& sub) { CreateFile(sub + "/b.txt", 7); },
          {"a.txt", "b.txt", "c.txt", "n2.txt"},
-         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(EEXIST)},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): der Name ist inzwischen von "
+         "einer anderen Datei belegt"},
         // The undo follows files, not names: another file under the new name is not the
         // batch's file and keeps its name; the batch's file keeps the one given outside.
         {"renamed meanwhile and another file put under the new name",
@@ -337,7 +339,8 @@ TEST_F(KorvelMainRenameTest, UndoLeavesFilesChangedOutsideAloneAndSaysSo)
              CreateFile(sub + "/n2.txt", 5);
          },
          {"Urlaub.txt", "a.txt", "c.txt", "n2.txt"},
-         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): " + Reason(ENOENT)},
+         "1 Datei bekam ihren alten Namen nicht zurück:\r\rn2.txt (alter Name: b.txt): unter diesem Namen steht "
+         "jetzt eine andere Datei"},
     };
     int index = 0;
     for (const Case& c : cases) {

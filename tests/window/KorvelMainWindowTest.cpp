@@ -164,7 +164,8 @@ TEST_F(KorvelMainTest, MenusHoldTheirEntriesInOrder)
     };
     EXPECT_THAT(entries("popMenu"),
                 ElementsAre("popMenuItemOrdnerEinAus", "popMenuItemAlleAuswaehlen", "popMenuItemTrenner1 -",
-                            "popMenuItemUmbenennen", "popMenuItemZuruecknehmen", "popMenuItemTrenner2 -",
+                            "popMenuItemUmbenennen", "popMenuItemZuruecknehmen", "popMenuItemVerlauf",
+                            "popMenuItemTrenner2 -",
                             "popMenuItemHilfe", "popMenuItemInfo", "popMenuItemTrenner3 -", "popMenuItemBeenden"));
     EXPECT_THAT(entries("popXFiles"), ElementsAre("popXFilesItemOrdnerEinAus", "popXFilesItemAlleAuswaehlen",
                                                   "popXFilesItemEigenschaften"));
@@ -175,6 +176,7 @@ TEST_F(KorvelMainTest, MenusHoldTheirEntriesInOrder)
     // of their own that would compete with the window's.
     const std::pair<const char*, const char*> keyed[] = {
         {"popMenuItemUmbenennen", "Umbenennen\tStrg+U"},
+        {"popMenuItemVerlauf", "Verlauf\tStrg+H"},
         {"popMenuItemAlleAuswaehlen", "Alle auswählen\tStrg+A"},
         {"popMenuItemZuruecknehmen", "Zurücknehmen\tStrg+Z"},
         {"popMenuItemOrdnerEinAus", "Ordner ausblenden\tStrg+O"},

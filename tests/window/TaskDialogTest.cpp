@@ -3,12 +3,15 @@
 #include "engine/RenameBatch.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextLayout>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -90,6 +93,55 @@ TEST(TaskDialogTest, EachShowingIsSetUpAfreshAndAnswersWithTheButtonChosen)
     ShownBox dismissed;
     EXPECT_EQ(ShowAndAnswer(question, QMessageBox::NoButton, dismissed), TaskButtonNo)
         << "Escape on a question answers No";
+}
+
+// A report whose text names only its first files offers the whole list: copied, it
+// lands on the clipboard with line breaks; the message stays open meanwhile. The extra
+// button answers TaskButtonExtra and is never the default.
+TEST(TaskDialogTest, ReportOffersTheWholeListAndTheExtraButtonAnswersForItself)
+{
+    TaskDialog::SetResponder({});
+    TaskDialogSetup report = TaskDialog::Refusal(QStringLiteral("2 Dateien …\rund 1 weitere."));
+    report.fullReport = "3 Dateien:\ra\rb\rc";
+    int showings = 0;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        ++showings;
+        if (showings == 1) {
+            box->findChild<QPushButton*>(QStringLiteral("bbListeKopieren"))->click();
+            QTimer::singleShot(0, answer);
+        } else {
+            box->button(QMessageBox::Ok)->click();
+        }
+    };
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(TaskDialog::Show(nullptr, report), TaskButtonOk);
+    EXPECT_EQ(showings, 2) << "copying left the message open";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("3 Dateien:\na\nb\nc\n"));
+
+    TaskDialogSetup question;
+    question.buttons = TaskButtonOk;
+    question.extraButton = QStringLiteral("Aufgeben …");
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::Ok));
+        box->findChild<QPushButton*>(QStringLiteral("bbAufgeben"))->click();
+    });
+    EXPECT_EQ(TaskDialog::Show(nullptr, question), TaskButtonExtra);
+}
+
+// The saved list keeps the names' bytes, also those that are not UTF-8.
+TEST(TaskDialogTest, SavedReportKeepsTheBytesOfEveryName)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bericht.txt"));
+    ASSERT_EQ(TaskDialog::SaveReport(path, "Liste:\ra\xFF.jpg\rb.jpg"), 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Liste:\na\xFF.jpg\nb.jpg\n"));
+    EXPECT_NE(TaskDialog::SaveReport(folder.filePath(QStringLiteral("fehlt/bericht.txt")), "x"), 0);
 }
 
 // The lines a paragraph takes when wrapped at word boundaries to the width.
