@@ -61,9 +61,19 @@ bool HasForbiddenCharacter(std::string_view name)
                        [](char c) { return ForbiddenBytes[static_cast<unsigned char>(c)]; });
 }
 
-BatchNames::BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt)
+BatchNames::BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt,
+                       const CaseFolding& foldCase, const StopAsked& stop)
     : m_settings(settings), m_count(count), m_rowAt(std::move(rowAt))
 {
+    std::size_t row = 0;
+    m_numbered = NumberedEqualNames(settings, count, [&] { return m_rowAt(row++); }, foldCase, stop);
+}
+
+const std::string* BatchNames::NumberedName(std::size_t row) const
+{
+    const auto at = std::lower_bound(m_numbered.begin(), m_numbered.end(), row,
+                                     [](const auto& numbered, std::size_t wanted) { return numbered.first < wanted; });
+    return at != m_numbered.end() && at->first == row ? &at->second : nullptr;
 }
 
 bool BatchNames::ForEach(const NameSink& sink, const StopAsked& stop) const
@@ -78,13 +88,20 @@ bool BatchNames::ForEach(const NameSink& sink, const StopAsked& stop) const
     };
     const StopAsked stopped = [&] { return !goOn || (stop && stop()); };
     const bool composed = ComposeNewNames(
-        m_settings, m_count, nextRow, [&](std::string_view name, bool) { goOn = goOn && sink(row++, oldName, name); },
+        m_settings, m_count, nextRow,
+        [&](std::string_view name, bool) {
+            const std::string* numbered = m_numbered.empty() ? nullptr : NumberedName(row);
+            goOn = goOn && sink(row, oldName, numbered != nullptr ? std::string_view(*numbered) : name);
+            ++row;
+        },
         stopped);
     return composed && goOn;
 }
 
 std::string BatchNames::NameOf(std::size_t row) const
 {
+    if (const std::string* numbered = NumberedName(row))
+        return *numbered;
     std::string name;
     ComposeNewNamesOfPart(
         m_settings, m_count, row, 1, [&] { return m_rowAt(row); },
@@ -147,6 +164,7 @@ CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const 
     if (!checkedAll)
         return {};
     MarkEarlierOfPairs(checked);
+    checked.numbered = names.Numbered();
     for (const NameProblem problem : checked.problems)
         ++checked.counts[Index(problem)];
     return checked;

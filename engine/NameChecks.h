@@ -19,6 +19,7 @@
 // Umbenennen refuses the batch at its first row with a problem (RenameBatch.h turns the
 // problem into its message); CheckEveryName goes on to the last row for the preview.
 
+#include "engine/EqualNames.h"
 #include "engine/FolderAccess.h"
 #include "engine/NameComposition.h"
 #include "engine/RowsByKey.h"
@@ -32,10 +33,6 @@
 #include <vector>
 
 namespace korvel {
-
-// Unicode full case folding of a name; the program passes korvel::FoldCaseFull. Two
-// new names clash when their foldings are equal. Left empty, names compare exactly.
-using CaseFolding = std::function<std::string(std::string_view)>;
 
 enum class NameProblem : std::uint8_t {
     None,
@@ -51,13 +48,15 @@ inline constexpr std::size_t NameProblemKinds = 7;
 // The selected row at an index of the batch (from 0, in list order).
 using SelectedRowAt = std::function<NameAndDate(std::size_t index)>;
 
-// The names a batch gives its rows. Without a rule over the whole batch they are composed
-// as they are asked for and never held, which keeps a million of them to a few bytes
-// each; a rule over all names (names that come out equal told apart, say) composes them
-// all here first, changes them, and answers from what it made.
+// The names a batch gives its rows. They are composed as they are asked for and never
+// held, which keeps a million of them to a few bytes each. Where equal names of burst
+// shots are numbered (EqualNames.h), every name is composed once here first, with
+// foldCase comparing them, and only the numbered ones are kept; stop ends that early,
+// and the caller, which asks stop again, throws the names away.
 class BatchNames {
 public:
-    BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt);
+    BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt,
+               const CaseFolding& foldCase = {}, const StopAsked& stop = {});
 
     std::size_t size() const { return m_count; }
 
@@ -69,10 +68,16 @@ public:
     // One row's new name, as ForEach gives it.
     std::string NameOf(std::size_t row) const;
 
+    // The rows whose names the numbering of equal names changed, with those names.
+    const NumberedNames& Numbered() const { return m_numbered; }
+
 private:
+    const std::string* NumberedName(std::size_t row) const;
+
     const RenameSettings& m_settings;
     std::size_t m_count;
     SelectedRowAt m_rowAt;
+    NumberedNames m_numbered;
 };
 
 struct NameVerdict {
@@ -112,6 +117,7 @@ bool HasForbiddenCharacter(std::string_view name);
 struct CheckedNames {
     std::vector<NameProblem> problems;
     std::vector<std::uint32_t> sameAs;  // of a Duplicate: another row of the same name
+    NumberedNames numbered;             // rows named by the numbering of equal names (BatchNames)
     std::array<std::size_t, NameProblemKinds> counts{};
     std::size_t nameMax = 255;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@ struct RenameSettings {
     std::string mask;
     int startNumber = 1;
     int dateFormatIndex = 0;
+    bool recordingDate = false;  // the date of "[&]" is the recording date (the date source list)
     std::string newExtension;
     std::string searchText;
     std::string replaceText;
@@ -37,11 +39,18 @@ std::string ComposeNewName(const RenameSettings& settings, std::string_view oldN
 
 int NumberWidth(int startNumber, int selectedCount);
 
+// Unicode full case folding of a name; the program passes korvel::FoldCaseFull. Two
+// new names clash when their foldings are equal. Left empty, names compare exactly.
+using CaseFolding = std::function<std::string(std::string_view)>;
+
 // The batch numbering shared by the preview and the rename batch: one new name per
 // selected row, in list order, numbered from settings.startNumber.
 struct NameAndDate {
     std::string_view name;
     std::string_view dateText;
+    // Where the date is a recording date and the file states the fraction of its second
+    // (0 to 999,999,999 nanoseconds); -1 otherwise. It orders burst shots.
+    std::int32_t subsecondNanos = -1;
 };
 std::vector<std::string> ComposeNewNames(const RenameSettings& settings,
                                          const std::vector<NameAndDate>& selectedRows);

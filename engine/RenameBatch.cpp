@@ -1,5 +1,6 @@
 #include "engine/RenameBatch.h"
 
+#include "engine/EqualNames.h"
 #include "engine/NameParts.h"
 #include "engine/RenameRun.h"
 #include "engine/ReportText.h"
@@ -239,12 +240,18 @@ NameTest TestOf(NameProblem problem)
 
 }  // namespace
 
+bool BatchMayStart(const RenameSettings& settings, std::size_t selectedCount)
+{
+    return BatchMayStart(settings.mask, selectedCount) || NumbersEqualNames(settings);
+}
+
 BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
                       FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock,
                       const std::function<bool()>& stop)
 {
     const auto stopped = [&](std::size_t row) { return stop && row % StopCheckRows == 0 && stop(); };
-    const BatchNames names(settings, selectedRows.size(), [&](std::size_t row) { return selectedRows[row]; });
+    const BatchNames names(
+        settings, selectedRows.size(), [&](std::size_t row) { return selectedRows[row]; }, foldCase);
     const std::size_t nameMax = folder.NameMax();
     BatchCheck check;
     check.journal.oldNames.reserve(selectedRows.size());

@@ -3,7 +3,7 @@
 // The rename batch and its undo, without any window or operating-system call of its
 // own. The window drives a batch in this order:
 //
-//   1. BatchMayStart(mask, selected count); on false show PlaceholderMissingMessage
+//   1. BatchMayStart(settings, selected count); on false show PlaceholderMissingMessage
 //      (title and heading AttentionText, error icon, OK), focus the mask and stop.
 //   2. Ask ConfirmRenameQuestion (title AttentionText, heading RenameHeading, question
 //      icon, Yes/No, default No); stop unless the answer is Yes.
@@ -80,6 +80,9 @@ std::string JournalNotWrittenMessage(std::string_view location, std::string_view
 // False when more than one row is selected and the mask holds neither "[#]" nor "[$]",
 // since every file would get the same name.
 bool BatchMayStart(std::string_view mask, std::size_t selectedCount);
+// The same, where "[&]" also tells the files apart when equal names are numbered
+// (NumbersEqualNames, EqualNames.h).
+bool BatchMayStart(const RenameSettings& settings, std::size_t selectedCount);
 
 // ---- Stage 2: compose and test every name before any file is touched
 
@@ -104,7 +107,7 @@ struct BatchCheck {
     bool Passed() const { return failedTest == NameTest::None; }
 };
 
-// Composes every row's name (ComposeBatchNames) and tests each row in list order with a
+// Composes every row's name (BatchNames, NameChecks.h) and tests each row in list order with a
 // NameChecker (NameChecks.h): characters, length, duplicates, clashes; it stops at the
 // first failing row. A name longer than
 // the folder's limit could never be made, and on some file systems (FAT through FUSE)

@@ -51,7 +51,52 @@ std::optional<long> OffsetAt(std::int64_t seconds)
     return local.tm_gmtoff;
 }
 
+bool Digits(std::string_view text, std::size_t at, std::size_t count, int& value)
+{
+    value = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
 }  // namespace
+
+std::int64_t ClockSecondsOfFields(const std::tm& fields)
+{
+    const std::chrono::year_month_day date{std::chrono::year{fields.tm_year + 1900},
+                                           std::chrono::month{static_cast<unsigned>(fields.tm_mon + 1)},
+                                           std::chrono::day{static_cast<unsigned>(fields.tm_mday)}};
+    const std::int64_t days = std::chrono::sys_days{date}.time_since_epoch().count();
+    return days * SecondsPerDay + fields.tm_hour * 3600 + fields.tm_min * 60 + fields.tm_sec;
+}
+
+std::tm FieldsOfClockSeconds(std::int64_t clockSeconds)
+{
+    return FieldsOf(clockSeconds);
+}
+
+std::optional<std::int64_t> ClockSecondsOfDateText(std::string_view text)
+{
+    if (text.size() != 19 || text[2] != '.' || text[5] != '.' || text[10] != ' ' || text[13] != ':' ||
+        text[16] != ':')
+        return std::nullopt;
+    std::tm fields{};
+    int year = 0, month = 0;
+    if (!Digits(text, 0, 2, fields.tm_mday) || !Digits(text, 3, 2, month) || !Digits(text, 6, 4, year) ||
+        !Digits(text, 11, 2, fields.tm_hour) || !Digits(text, 14, 2, fields.tm_min) ||
+        !Digits(text, 17, 2, fields.tm_sec))
+        return std::nullopt;
+    fields.tm_year = year - 1900;
+    fields.tm_mon = month - 1;
+    const std::chrono::year_month_day date{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                                           std::chrono::day{static_cast<unsigned>(fields.tm_mday)}};
+    if (!date.ok() || fields.tm_hour > 23 || fields.tm_min > 59 || fields.tm_sec > 59)
+        return std::nullopt;
+    return ClockSecondsOfFields(fields);
+}
 
 inline std::int32_t LocalDateTexts::OffsetAtStartOf(std::int32_t day)
 {

@@ -4,13 +4,25 @@
 #include <ctime>
 #include <array>
 #include <limits>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace korvel {
 
 // The text of local date and time fields (only the calendar and clock fields are read),
 // as DateText writes it.
 std::string DateTextOfFields(const std::tm& local);
+
+// A clock's reading (calendar and clock fields, no time zone) counted in seconds from
+// 1 January 1970 00:00:00 as if the clock ran in UTC, and back. Such counts can be
+// compared and moved by a number of seconds, whatever zone the clock showed.
+std::int64_t ClockSecondsOfFields(const std::tm& fields);
+std::tm FieldsOfClockSeconds(std::int64_t clockSeconds);
+
+// The clock seconds of a date text "dd.mm.yyyy hh:nn:ss" as DateText writes it; nothing
+// for a text not in that form.
+std::optional<std::int64_t> ClockSecondsOfDateText(std::string_view text);
 
 // The date texts of one listing, the same as DateText gives. localtime_r takes a lock and
 // searches the time zone's changes on every call, which cost more than all other texts

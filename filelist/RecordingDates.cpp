@@ -3,26 +3,32 @@
 #include "filelist/FileList.h"
 #include "filelist/LocalDates.h"
 
+#include <ctime>
+
 #include <algorithm>
 
 namespace korvel {
 
-std::string RecordingDateText(const RecordedTime& time)
+RecordingDate RecordingDateOf(const RecordedTime& time)
 {
-    if (time.clock == RecordedTime::Clock::Utc)
-        return DateText(time.utcSeconds);
-    return DateTextOfFields(time.localFields);
+    RecordingDate date;
+    date.nanoseconds = time.nanoseconds;
+    if (time.clock == RecordedTime::Clock::Local) {
+        date.clockSeconds = ClockSecondsOfFields(time.localFields);
+        return date;
+    }
+    const auto seconds = static_cast<std::time_t>(time.utcSeconds);
+    std::tm local{};
+    date.clockSeconds = localtime_r(&seconds, &local) != nullptr ? ClockSecondsOfFields(local) : time.utcSeconds;
+    return date;
 }
 
-RecordingDate ReadRecordingDate(const std::string& path)
+RecordingDateOrNone ReadRecordingDate(const std::string& path)
 {
     const std::optional<RecordedTime> time = ReadRecordedTime(path);
     if (!time)
         return std::nullopt;
-    std::string text = RecordingDateText(*time);
-    if (text.empty())
-        return std::nullopt;
-    return text;
+    return RecordingDateOf(*time);
 }
 
 std::size_t RecordingDateCache::VersionHash::operator()(const FileVersion& version) const
@@ -34,7 +40,7 @@ std::size_t RecordingDateCache::VersionHash::operator()(const FileVersion& versi
     return hash;
 }
 
-std::optional<RecordingDate> RecordingDateCache::Find(const FileVersion& version) const
+std::optional<RecordingDateOrNone> RecordingDateCache::Find(const FileVersion& version) const
 {
     const std::lock_guard lock(m_lock);
     const auto found = m_dates.find(version);
@@ -43,7 +49,7 @@ std::optional<RecordingDate> RecordingDateCache::Find(const FileVersion& version
     return found->second;
 }
 
-void RecordingDateCache::Store(const FileVersion& version, const RecordingDate& date)
+void RecordingDateCache::Store(const FileVersion& version, const RecordingDateOrNone& date)
 {
     const std::lock_guard lock(m_lock);
     m_dates.insert_or_assign(version, date);
@@ -82,20 +88,27 @@ std::uint64_t RecordingDateReader::SetFolder(const std::string& folder)
     m_folder = folder;
     if (m_folder.empty() || m_folder.back() != '/')
         m_folder.push_back('/');
-    m_waiting.clear();
-    // The reads of the old visit still under way are not delivered (their visit is
-    // over); names of the new one may be read alongside them.
-    m_underWay.clear();
+    ForgetVisit();
     m_cache.Clear();
     m_becameIdle.notify_all();
     return ++m_visit;
 }
 
+// The reads of the old visit still under way are not delivered (their visit is over);
+// names of the new one may be read alongside them.
+void RecordingDateReader::ForgetVisit()
+{
+    m_waiting.clear();
+    m_afterwards.clear();
+    m_nextAfterwards = 0;
+    m_delivered.clear();
+    m_underWay.clear();
+}
+
 std::uint64_t RecordingDateReader::ListReadAgain()
 {
     const std::lock_guard lock(m_lock);
-    m_waiting.clear();
-    m_underWay.clear();
+    ForgetVisit();
     m_becameIdle.notify_all();
     return ++m_visit;
 }
@@ -112,7 +125,21 @@ void RecordingDateReader::Request(const std::vector<std::string>& names)
             if (asked.insert(name).second && !m_underWay.contains(name))
                 m_waiting.push_back(name);
         }
-        if (m_waiting.empty())
+        if (Idle())
+            m_becameIdle.notify_all();
+    }
+    m_workArrived.notify_all();
+}
+
+void RecordingDateReader::ReadAfterwards(std::vector<std::string> names)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        if (m_visit == 0)
+            return;
+        m_afterwards = std::move(names);
+        m_nextAfterwards = 0;
+        if (Idle())
             m_becameIdle.notify_all();
     }
     m_workArrived.notify_all();
@@ -122,7 +149,32 @@ void RecordingDateReader::Cancel()
 {
     const std::lock_guard lock(m_lock);
     m_waiting.clear();
+    m_afterwards.clear();
+    m_nextAfterwards = 0;
     m_becameIdle.notify_all();
+}
+
+bool RecordingDateReader::Idle() const
+{
+    return m_waiting.empty() && m_underWay.empty() && m_nextAfterwards >= m_afterwards.size();
+}
+
+// Under the lock: the next name to read, a requested one first; false when none is left.
+bool RecordingDateReader::NextName(std::string& name)
+{
+    if (!m_waiting.empty()) {
+        name = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        return true;
+    }
+    while (m_nextAfterwards < m_afterwards.size()) {
+        std::string& next = m_afterwards[m_nextAfterwards++];
+        if (!m_delivered.contains(next) && !m_underWay.contains(next)) {
+            name = std::move(next);
+            return true;
+        }
+    }
+    return false;
 }
 
 std::size_t RecordingDateReader::Waiting() const
@@ -134,19 +186,19 @@ std::size_t RecordingDateReader::Waiting() const
 bool RecordingDateReader::WaitUntilIdle(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_lock);
-    return m_becameIdle.wait_for(lock, timeout, [this] { return m_waiting.empty() && m_underWay.empty(); });
+    return m_becameIdle.wait_for(lock, timeout, [this] { return Idle(); });
 }
 
-RecordingDate RecordingDateReader::DateOf(const std::string& path)
+RecordingDateOrNone RecordingDateReader::DateOf(const std::string& path)
 {
     // The version is taken before the read, so a file changed during the read is
     // stored under its old version and read again when next asked for.
     const std::optional<FileVersion> version = FileVersionOf(path);
     if (!version)
         return std::nullopt;
-    if (std::optional<RecordingDate> known = m_cache.Find(*version))
+    if (std::optional<RecordingDateOrNone> known = m_cache.Find(*version))
         return *known;
-    RecordingDate date = m_read(path);
+    RecordingDateOrNone date = m_read(path);
     m_cache.Store(*version, date);
     return date;
 }
@@ -155,12 +207,18 @@ void RecordingDateReader::Work()
 {
     std::unique_lock lock(m_lock);
     for (;;) {
-        m_workArrived.wait(lock, [this] { return m_stopping || !m_waiting.empty(); });
+        m_workArrived.wait(lock, [this] {
+            return m_stopping || !m_waiting.empty() || m_nextAfterwards < m_afterwards.size();
+        });
         if (m_stopping)
             return;
         RecordingDateResult result;
-        result.name = std::move(m_waiting.front());
-        m_waiting.pop_front();
+        if (!NextName(result.name)) {
+            // What was left to read afterwards had been delivered already.
+            if (Idle())
+                m_becameIdle.notify_all();
+            continue;
+        }
         result.visit = m_visit;
         const std::string path = m_folder + result.name;
         m_underWay.insert(result.name);
@@ -178,7 +236,8 @@ void RecordingDateReader::Work()
         lock.lock();
         if (result.visit == m_visit) {
             m_underWay.erase(result.name);
-            if (m_waiting.empty() && m_underWay.empty())
+            m_delivered.insert(std::move(result.name));
+            if (Idle())
                 m_becameIdle.notify_all();
         }
     }

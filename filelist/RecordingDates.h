@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelist/FileList.h"
 #include "filelist/media/RecordingTime.h"
 #include "platform/FileVersion.h"
 
@@ -18,16 +19,15 @@
 
 namespace korvel {
 
-// A file's recording date in the list's date form "dd.mm.yyyy hh:nn:ss", local time;
-// nothing for an entry without one (a folder, a document, a photo without EXIF, a
-// damaged file), which keeps its modification date.
-using RecordingDate = std::optional<std::string>;
+// A file's recording date, or nothing for an entry without one (a folder, a document, a
+// photo without EXIF, a damaged file), which keeps its modification date.
+using RecordingDateOrNone = std::optional<RecordingDate>;
 
-// A photo's date as its camera wrote it; a video's UTC moment in the local time zone.
-std::string RecordingDateText(const RecordedTime& time);
+// A photo's date as its camera wrote it; a video's UTC moment on the local clock.
+RecordingDate RecordingDateOf(const RecordedTime& time);
 
 // The recording date of the file at path; reads the file (see ReadRecordedTime).
-RecordingDate ReadRecordingDate(const std::string& path);
+RecordingDateOrNone ReadRecordingDate(const std::string& path);
 
 // The recording dates read during one folder visit, by the version of the file they were
 // read from, so a renamed file keeps its date and a replaced or rewritten one is read
@@ -36,8 +36,8 @@ class RecordingDateCache {
 public:
     // The date stored for this version: a date, or the fact that it has none; nothing
     // when the version was never read.
-    std::optional<RecordingDate> Find(const FileVersion& version) const;
-    void Store(const FileVersion& version, const RecordingDate& date);
+    std::optional<RecordingDateOrNone> Find(const FileVersion& version) const;
+    void Store(const FileVersion& version, const RecordingDateOrNone& date);
     void Clear();
 
 private:
@@ -46,14 +46,14 @@ private:
     };
 
     mutable std::mutex m_lock;
-    std::unordered_map<FileVersion, RecordingDate, VersionHash> m_dates;
+    std::unordered_map<FileVersion, RecordingDateOrNone, VersionHash> m_dates;
 };
 
 // One answer of the reader: the date of one name of the folder visit it belongs to.
 struct RecordingDateResult {
     std::uint64_t visit = 0;
     std::string name;
-    RecordingDate date;
+    RecordingDateOrNone date;
 };
 
 // Reads the recording dates of a folder's entries on threads of its own, each file once
@@ -62,16 +62,16 @@ struct RecordingDateResult {
 // through the delivery function, on a reader thread.
 //
 // The window sets the folder at every change of folder, asks for the dates it does not
-// know yet of the rows it needs (the selected ones) whenever that set changes, keeps the
-// dates delivered for the current visit by name, and fills in its rows as they arrive;
-// after a refill of the list (a rename, an undo) it asks again, and the unchanged files
-// then come from the cache without being read. The delivery function is called on a
-// reader thread, by two at a time where there are two; it should pass the result to the
-// window's thread (a queued call) and return. A result whose visit is not the current
-// one came from an earlier folder and is to be dropped.
+// know yet of the rows it needs first (the selected ones) whenever that set changes,
+// hands over the names of all rows to be read after them, and fills in its rows as the
+// dates arrive; after a refill of the list (a rename, an undo) it asks again, and the
+// unchanged files then come from the cache without being read. The delivery function
+// is called on a reader thread, by two at a time where there are two; it should pass
+// the result to the window's thread (a queued call) and return. A result whose visit is
+// not the current one came from an earlier folder and is to be dropped.
 class RecordingDateReader {
 public:
-    using ReadFunction = std::function<RecordingDate(const std::string& path)>;
+    using ReadFunction = std::function<RecordingDateOrNone(const std::string& path)>;
     using DeliverFunction = std::function<void(RecordingDateResult result)>;
 
     // threadCount readers are started at once and wait for work; read is replaceable
@@ -105,19 +105,28 @@ public:
     // first folder is set nothing is read.
     void Request(const std::vector<std::string>& names);
 
-    // Drops every name still waiting; the reads under way end and are delivered.
+    // Names to be read when no requested one waits, in this order, in place of those
+    // handed over before: each one not yet delivered or under way in this visit, once.
+    // A new visit drops them; a request goes before them, a cancel stops them too.
+    void ReadAfterwards(std::vector<std::string> names);
+
+    // Drops every name still waiting, requested or handed over to be read afterwards;
+    // the reads under way end and are delivered.
     void Cancel();
 
     // The names requested in this visit and not delivered yet.
     std::size_t Waiting() const;
 
-    // Waits until nothing is waiting or being read, or the time is up; true when idle.
-    // Not for the window's thread.
+    // Waits until nothing is waiting (requested or to be read afterwards) or being read,
+    // or the time is up; true when idle. Not for the window's thread.
     bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
 private:
     void Work();
-    RecordingDate DateOf(const std::string& path);
+    void ForgetVisit();
+    bool NextName(std::string& name);
+    bool Idle() const;
+    RecordingDateOrNone DateOf(const std::string& path);
 
     DeliverFunction m_deliver;
     ReadFunction m_read;
@@ -129,6 +138,9 @@ private:
     std::string m_folder;
     std::uint64_t m_visit = 0;
     std::deque<std::string> m_waiting;
+    std::vector<std::string> m_afterwards;       // read when nothing waits, from m_nextAfterwards on
+    std::size_t m_nextAfterwards = 0;
+    std::unordered_set<std::string> m_delivered; // names of the current visit delivered
     std::unordered_set<std::string> m_underWay;  // names of the current visit being read
     bool m_stopping = false;
     std::vector<std::thread> m_threads;

@@ -60,6 +60,11 @@ std::string DateText(std::int64_t modificationTime)
     return DateTextOfFields(local);
 }
 
+std::string RecordingDateText(const RecordingDate& date, std::int64_t shiftSeconds)
+{
+    return DateTextOfFields(FieldsOfClockSeconds(date.clockSeconds + shiftSeconds));
+}
+
 std::string DateTextOfFields(const std::tm& local)
 {
     const int year = local.tm_year + 1900;

@@ -1,5 +1,6 @@
 #include "filelist/FileList.h"
 
+#include "filelist/LocalDates.h"
 #include "platform/Collation.h"
 
 #include <algorithm>
@@ -68,7 +69,23 @@ std::string Joined(const std::string& first, const std::string& second)
     return joined;
 }
 
-int CompareByColumn(const FileEntry& a, const FileEntry& b, int column)
+// The seconds of the date "[&]" takes of a row while the recording date is chosen.
+std::int64_t RecordingColumnSeconds(const FileEntry& row, std::int64_t shiftSeconds)
+{
+    constexpr std::int64_t Unreadable = std::numeric_limits<std::int64_t>::min() / 2;
+    if (row.recordingState == RecordingState::Dated)
+        return row.recordingDate.clockSeconds + shiftSeconds;
+    return ClockSecondsOfDateText(row.dateText).value_or(Unreadable);
+}
+
+// The fraction of the second as a key from 0 (none stated) upwards.
+std::uint32_t FractionKey(const FileEntry& row)
+{
+    return row.recordingState == RecordingState::Dated ? static_cast<std::uint32_t>(row.recordingDate.nanoseconds + 1)
+                                                       : 0;
+}
+
+int CompareByColumn(const FileEntry& a, const FileEntry& b, int column, std::int64_t shiftSeconds)
 {
     const Collator& collator = UserCollator();
     switch (column) {
@@ -80,6 +97,12 @@ int CompareByColumn(const FileEntry& a, const FileEntry& b, int column)
         return collator.Compare(Joined(a.typeText, a.name), Joined(b.typeText, b.name));
     case ColumnDate:
         return Sign(DateKey(a.dateText) - DateKey(b.dateText));
+    case ColumnRecordingDate:
+        if (const std::int64_t difference = RecordingColumnSeconds(a, shiftSeconds) - RecordingColumnSeconds(b, shiftSeconds))
+            return Sign(difference);
+        if (FractionKey(a) != FractionKey(b))
+            return FractionKey(a) < FractionKey(b) ? -1 : 1;
+        return collator.Compare(a.name, b.name);
     default:
         return collator.Compare(a.name, b.name);
     }
@@ -103,9 +126,9 @@ void AppendBigEndian(std::string& out, std::uint64_t value, int bytes)
 }
 
 // Builds the key with the same rules as CompareByColumn: the size column puts the
-// length of the size text first, the date column the date as an unsigned number.
-void AppendRowKey(const FileEntry& row, int column, const Collator& collator, std::string& joined,
-                  std::string& arena)
+// length of the size text first, the date columns the date as an unsigned number.
+void AppendRowKey(const FileEntry& row, int column, std::int64_t shiftSeconds, const Collator& collator,
+                  std::string& joined, std::string& arena)
 {
     switch (column) {
     case ColumnSize:
@@ -120,6 +143,13 @@ void AppendRowKey(const FileEntry& row, int column, const Collator& collator, st
     case ColumnDate:
         AppendBigEndian(arena,
                         static_cast<std::uint64_t>(DateKey(row.dateText)) ^ (std::uint64_t{1} << 63), 8);
+        break;
+    case ColumnRecordingDate:
+        AppendBigEndian(arena,
+                        static_cast<std::uint64_t>(RecordingColumnSeconds(row, shiftSeconds)) ^ (std::uint64_t{1} << 63),
+                        8);
+        AppendBigEndian(arena, FractionKey(row), 4);
+        collator.AppendSortKey(row.name, arena);
         break;
     default:
         collator.AppendSortKey(row.name, arena);
@@ -189,7 +219,8 @@ void SortByKeyFrom(std::vector<SortItem>::iterator first, std::vector<SortItem>:
     }
 }
 
-std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int column, std::string& arena)
+std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int column, std::int64_t shiftSeconds,
+                                    std::string& arena)
 {
     const Collator& collator = UserCollator();
     std::vector<SortItem> items(rows.size());
@@ -197,7 +228,7 @@ std::vector<SortItem> MakeSortItems(const std::vector<FileEntry>& rows, int colu
     arena.reserve(rows.size() * 48);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const std::size_t offset = arena.size();
-        AppendRowKey(rows[i], column, collator, joined, arena);
+        AppendRowKey(rows[i], column, shiftSeconds, collator, joined, arena);
         items[i].offset = offset;
         items[i].length = static_cast<std::uint32_t>(arena.size() - offset);
         items[i].row = static_cast<std::uint32_t>(i);
@@ -222,27 +253,27 @@ void Prefetch(const FileEntry& row)
         __builtin_prefetch(bytes + line);
 }
 
-// Puts row items[i].row at place i, following each cycle of the permutation, so the
-// rows move once each and no second table of rows is built. A cycle jumps across the
-// rows, each step waiting for memory; the row after next is fetched while one moves.
-void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<SortItem>& items)
+// Puts row order[i] at place i, following each cycle of the permutation, so the rows
+// move once each and no second table of rows is built. A cycle jumps across the rows,
+// each step waiting for memory; the row after next is fetched while one moves.
+void PermuteInPlace(std::vector<FileEntry>& rows, std::vector<std::uint32_t>& order)
 {
     constexpr std::uint32_t Done = std::numeric_limits<std::uint32_t>::max();
-    for (std::size_t start = 0; start < items.size(); ++start) {
-        if (items[start].row == Done || items[start].row == start) {
-            items[start].row = Done;
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == Done || order[start] == start) {
+            order[start] = Done;
             continue;
         }
         FileEntry held = std::move(rows[start]);
         std::size_t place = start;
         for (;;) {
-            const std::size_t from = items[place].row;
-            items[place].row = Done;
+            const std::size_t from = order[place];
+            order[place] = Done;
             if (from == start) {
                 rows[place] = std::move(held);
                 break;
             }
-            if (const std::uint32_t next = items[from].row; next != Done)
+            if (const std::uint32_t next = order[from]; next != Done)
                 Prefetch(rows[next]);
             rows[place] = std::move(rows[from]);
             place = from;
@@ -257,25 +288,41 @@ int EffectiveSortColumn(int column)
     return column >= 0 && column < ColumnCount ? column : ColumnName;
 }
 
-int CompareRows(const FileEntry& first, const FileEntry& second, int column, bool sortAscending)
+int CompareRows(const FileEntry& first, const FileEntry& second, int column, bool sortAscending,
+                std::int64_t recordingShiftSeconds)
 {
     // Folders stand first in both directions, so this does not follow the swap below.
     if (first.isFolder != second.isFolder)
         return first.isFolder ? -1 : 1;
     const FileEntry& a = sortAscending ? first : second;
     const FileEntry& b = sortAscending ? second : first;
-    return CompareByColumn(a, b, EffectiveSortColumn(column));
+    return CompareByColumn(a, b, EffectiveSortColumn(column), recordingShiftSeconds);
 }
 
-void SortRows(std::vector<FileEntry>& rows, int column, bool ascending)
+std::vector<std::uint32_t> SortOrder(const std::vector<FileEntry>& rows, int column, bool ascending,
+                                     std::int64_t recordingShiftSeconds)
 {
     std::string arena;
-    std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), arena);
+    std::vector<SortItem> items = MakeSortItems(rows, EffectiveSortColumn(column), recordingShiftSeconds, arena);
     const auto firstFile = std::partition(items.begin(), items.end(),
                                           [&rows](const SortItem& item) { return rows[item.row].isFolder; });
     SortGroup(items.begin(), firstFile, ascending, arena);
     SortGroup(firstFile, items.end(), ascending, arena);
-    PermuteInPlace(rows, items);
+    std::vector<std::uint32_t> order(items.size());
+    for (std::size_t i = 0; i < items.size(); ++i)
+        order[i] = items[i].row;
+    return order;
+}
+
+void ApplyOrder(std::vector<FileEntry>& rows, std::vector<std::uint32_t> order)
+{
+    if (order.size() == rows.size())
+        PermuteInPlace(rows, order);
+}
+
+void SortRows(std::vector<FileEntry>& rows, int column, bool ascending, std::int64_t recordingShiftSeconds)
+{
+    ApplyOrder(rows, SortOrder(rows, column, ascending, recordingShiftSeconds));
 }
 
 std::vector<std::string> SortCaptions(const std::vector<std::string>& captions, int sortColumn,

@@ -44,7 +44,7 @@ struct LoadedFile {
     std::string error;  // set when an existing file must not be used nor written over
 };
 
-// Said once per file and reason, however often the fifteen values are read and written.
+// Said once per file and reason, however often the seventeen values are read and written.
 void ReportOnce(const std::string& error)
 {
     static std::set<std::string> reported;

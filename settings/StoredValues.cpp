@@ -52,12 +52,17 @@ StoredSettings ReadStoredSettings(const StoredSettings& defaults)
     read.spalteGroesse = ReadInteger(kValueSpalteGroesse, defaults.spalteGroesse);
     read.spalteTyp = ReadInteger(kValueSpalteTyp, defaults.spalteTyp);
     read.spalteAenderungsdatum = ReadInteger(kValueSpalteAenderungsdatum, defaults.spalteAenderungsdatum);
-    read.sortSpalte = ReadIndex(kValueSortSpalte, defaults.sortSpalte);
+    read.spalteAufnahmedatum = ReadInteger(kValueSpalteAufnahmedatum, defaults.spalteAufnahmedatum);
+    read.sortSpalte = ReadRegIntegerInRange(kValueSortSpalte.keyPath, kValueSortSpalte.name, defaults.sortSpalte,
+                                            kStoredIndexMinimum, kSortSpalteMaximum);
     read.sortRichtung = ReadBool(kValueSortRichtung, defaults.sortRichtung);
     read.ordnerAnzeigen = ReadBool(kValueOrdnerAnzeigen, defaults.ordnerAnzeigen);
     read.datumsFormat = ReadIndex(kValueDatumsFormat, defaults.datumsFormat);
     read.datumsQuelle = ReadRegIntegerInRange(kValueDatumsQuelle.keyPath, kValueDatumsQuelle.name,
                                               defaults.datumsQuelle, kStoredIndexMinimum, kDatumsQuelleMaximum);
+    read.zeitverschiebung = ReadRegIntegerInRange(kValueZeitverschiebung.keyPath, kValueZeitverschiebung.name,
+                                                  defaults.zeitverschiebung, -kZeitverschiebungMaximum,
+                                                  kZeitverschiebungMaximum);
     read.left = ReadInteger(kValueLeft, defaults.left);
     read.top = ReadInteger(kValueTop, defaults.top);
     read.width = ReadInteger(kValueWidth, defaults.width);
@@ -83,11 +88,13 @@ bool WriteStoredSettings(const StoredSettings& values)
     note(WriteInteger(kValueSpalteGroesse, values.spalteGroesse));
     note(WriteInteger(kValueSpalteTyp, values.spalteTyp));
     note(WriteInteger(kValueSpalteAenderungsdatum, values.spalteAenderungsdatum));
+    note(WriteInteger(kValueSpalteAufnahmedatum, values.spalteAufnahmedatum));
     note(WriteInteger(kValueSortSpalte, values.sortSpalte));
     note(WriteBool(kValueSortRichtung, values.sortRichtung));
     note(WriteBool(kValueOrdnerAnzeigen, values.ordnerAnzeigen));
     note(WriteInteger(kValueDatumsFormat, values.datumsFormat));
     note(WriteInteger(kValueDatumsQuelle, values.datumsQuelle));
+    note(WriteInteger(kValueZeitverschiebung, values.zeitverschiebung));
     return allStored;
 }
 

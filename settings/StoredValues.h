@@ -31,6 +31,7 @@ inline constexpr StoredValue kValueSpalteName{kKeyListe, "SpalteName"};
 inline constexpr StoredValue kValueSpalteGroesse{kKeyListe, "SpalteGroesse"};
 inline constexpr StoredValue kValueSpalteTyp{kKeyListe, "SpalteTyp"};
 inline constexpr StoredValue kValueSpalteAenderungsdatum{kKeyListe, "SpalteAenderungsdatum"};
+inline constexpr StoredValue kValueSpalteAufnahmedatum{kKeyListe, "SpalteAufnahmedatum"};
 inline constexpr StoredValue kValueSortSpalte{kKeyListe, "SortSpalte"};
 inline constexpr StoredValue kValueSortRichtung{kKeyListe, "SortRichtung"};
 inline constexpr StoredValue kValueOrdnerAnzeigen{kKeyListe, "OrdnerAnzeigen"};
@@ -38,6 +39,8 @@ inline constexpr StoredValue kValueOrdnerAnzeigen{kKeyListe, "OrdnerAnzeigen"};
 inline constexpr StoredValue kValueDatumsFormat{kKeyOptionen, "DatumsFormat"};
 // Where the date of "[&]" comes from: 0 the modification date, 1 the recording date.
 inline constexpr StoredValue kValueDatumsQuelle{kKeyOptionen, "DatumsQuelle"};
+// The shift of the recording dates in minutes, negative for earlier.
+inline constexpr StoredValue kValueZeitverschiebung{kKeyOptionen, "Zeitverschiebung"};
 
 // Defaults that do not depend on the screen.
 inline constexpr std::int32_t kDefaultWindowState = 0;
@@ -47,19 +50,24 @@ inline constexpr std::int32_t kDefaultSpalteName = 200;
 inline constexpr std::int32_t kDefaultSpalteGroesse = 80;
 inline constexpr std::int32_t kDefaultSpalteTyp = 120;
 inline constexpr std::int32_t kDefaultSpalteAenderungsdatum = 120;
+inline constexpr std::int32_t kDefaultSpalteAufnahmedatum = 120;
 inline constexpr std::int32_t kDefaultSortSpalte = 0;
 inline constexpr bool kDefaultSortRichtung = true;
 inline constexpr bool kDefaultOrdnerAnzeigen = true;
 inline constexpr std::int32_t kDefaultDatumsFormat = 0;
 inline constexpr std::int32_t kDefaultDatumsQuelle = 0;
 inline constexpr std::int32_t kDatumsQuelleMaximum = 1;
+inline constexpr std::int32_t kDefaultZeitverschiebung = 0;
+// A hundred years either way, and a day less a minute; beyond it reads as none.
+inline constexpr std::int32_t kZeitverschiebungMaximum = (36500 * 24 + 23) * 60 + 59;
 
-// "WindowState", "SortSpalte" and "DatumsFormat" hold an index 0 to 3; anything else
-// stored there reads as the default.
+// "WindowState" and "DatumsFormat" hold an index 0 to 3, "SortSpalte" one of 0 to 4
+// (the recording date's column); anything else stored there reads as the default.
 inline constexpr std::int32_t kStoredIndexMinimum = 0;
 inline constexpr std::int32_t kStoredIndexMaximum = 3;
+inline constexpr std::int32_t kSortSpalteMaximum = 4;
 
-// All sixteen values at once. Members start at the defaults of a first start;
+// All eighteen values at once. Members start at the defaults of a first start;
 // the four bounds take theirs from DefaultStoredSettings.
 struct StoredSettings {
     std::int32_t left = 0;
@@ -73,11 +81,13 @@ struct StoredSettings {
     std::int32_t spalteGroesse = kDefaultSpalteGroesse;
     std::int32_t spalteTyp = kDefaultSpalteTyp;
     std::int32_t spalteAenderungsdatum = kDefaultSpalteAenderungsdatum;
+    std::int32_t spalteAufnahmedatum = kDefaultSpalteAufnahmedatum;
     std::int32_t sortSpalte = kDefaultSortSpalte;
     bool sortRichtung = kDefaultSortRichtung;
     bool ordnerAnzeigen = kDefaultOrdnerAnzeigen;
     std::int32_t datumsFormat = kDefaultDatumsFormat;
     std::int32_t datumsQuelle = kDefaultDatumsQuelle;  // anything but 0 or 1 reads as 0
+    std::int32_t zeitverschiebung = kDefaultZeitverschiebung;  // minutes
 
     bool operator==(const StoredSettings&) const = default;
 };
@@ -88,16 +98,16 @@ struct StoredSettings {
 StoredSettings DefaultStoredSettings(std::int32_t screenWidth, std::int32_t screenHeight,
                                      std::int32_t minimumWidth, std::int32_t minimumHeight);
 
-// Reads the sixteen values in start-up order: the four column widths, "SortSpalte",
-// "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle", then "Left", "Top", "Width",
-// "Height", "WindowState", "Splitter", "SplitterRechts". Each value that is missing or unusable keeps
-// its member of `defaults`.
+// Reads the eighteen values in start-up order: the five column widths, "SortSpalte",
+// "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle", "Zeitverschiebung",
+// then "Left", "Top", "Width", "Height", "WindowState", "Splitter", "SplitterRechts". Each
+// value that is missing or unusable keeps its member of `defaults`.
 StoredSettings ReadStoredSettings(const StoredSettings& defaults);
 
-// Writes the sixteen values in shutdown order: "WindowState", "Left", "Top", "Width",
-// "Height", "Splitter", "SplitterRechts", the four column widths, "SortSpalte", "SortRichtung",
-// "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle". Every value is tried even after a failure; the
-// result is true only when all were stored.
+// Writes the eighteen values in shutdown order: "WindowState", "Left", "Top", "Width",
+// "Height", "Splitter", "SplitterRechts", the five column widths, "SortSpalte",
+// "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle", "Zeitverschiebung".
+// Every value is tried even after a failure; the result is true only when all were stored.
 bool WriteStoredSettings(const StoredSettings& values);
 
 }  // namespace korvel

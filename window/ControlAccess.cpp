@@ -43,6 +43,10 @@ constexpr ControlName ControlNames[] = {
     {"sbDateiDatumEntf", "Dateidatum aus Maske löschen"},
     {"cbDatumsFormat", "Datumsformat"},
     {"cbDatumsQuelle", "Datum", "Welches Datum [&] einsetzt"},
+    {"cbZeitverschiebungRichtung", "Zeitverschiebung: Richtung", "+ verschiebt das Aufnahmedatum später, − früher"},
+    {"seZeitverschiebungTage", "Zeitverschiebung: Tage"},
+    {"seZeitverschiebungStunden", "Zeitverschiebung: Stunden"},
+    {"seZeitverschiebungMinuten", "Zeitverschiebung: Minuten"},
     {"editSuche", "In Dateinamen suchen nach"},
     {"editErsetze", "und ersetzen durch"},
     {"seErsetzeVonPos", "Ersetzen: von Position", "0 schaltet das Ersetzen des Bereichs aus"},
@@ -81,7 +85,8 @@ constexpr Mnemonic Mnemonics[] = {
     {"lblStartnummer", 'b'},     {"lblDatumsQuelle", 'D'},    {"lblSuche", 's'},
     {"lblErsetze", 'r'},         {"lblErsetzeVonPos", 'v'},   {"lblErsetzeBisPos", 'i'},
     {"lblTeilErsetzen", 'u'},    {"lblVerschiebeVonPos", 'o'}, {"lblVerschiebeBisPos", 'P'},
-    {"lblVerschiebeNachPos", 'a'}, {"lblVorschau", 'c'},
+    {"lblVerschiebeNachPos", 'a'}, {"lblVorschau", 'c'},     {"lblZeitverschiebung", 'Z'},
+    {"lblZeitverschiebungTage", 'g'},
 };
 
 // Fields without a label of their own, reached by a key of their own.
@@ -92,6 +97,9 @@ struct FieldKey {
 const FieldKey FieldKeys[] = {
     {"cbDatumsFormat", Qt::ALT | Qt::Key_T},
     {"editMaske", Qt::CTRL | Qt::Key_L},
+    // The units of the shift ("Std.", "Min.") have no letter left of their own.
+    {"seZeitverschiebungStunden", Qt::ALT | Qt::Key_H},
+    {"seZeitverschiebungMinuten", Qt::ALT | Qt::Key_N},
 };
 
 template <typename T = QWidget>

@@ -66,11 +66,12 @@ TfrmKorvelMain::TfrmKorvelMain()
     setObjectName(QStringLiteral("frmKorvelMain"));
     setProperty(HelpKeywordProperty, MainHelpKeyword);
     m_imageListBtn = CreateButtonImages();
-    SetRecordingDateReader(ReadRecordingDate);
     CreateActions();
     CreateMenus();
     CreatePreviewParts();
     LayOutWindow();
+    // The dates go into the list's rows.
+    SetRecordingDateReader(ReadRecordingDate);
     SetKeyboardOrder();
     SetUpControlAccess(*this);
     ConnectHandlers();

@@ -49,6 +49,7 @@ class PositionSpinBox;
 class PreviewChecks;
 class PreviewRows;
 class PreviewView;
+class RecordingShiftEdit;
 enum class PreviewMark : std::uint8_t;
 struct CheckedNames;
 struct StoredSettings;
@@ -78,8 +79,12 @@ public:
     int RowCount() const;
     int SelectedCount() const { return m_selectedCount; }
     // The selected rows in list order, as the preview and the rename batch number them,
-    // each with the date of the chosen source.
-    std::vector<NameAndDate> SelectedRows() const;
+    // each with the date of the chosen source; the rows view the dates' texts.
+    struct SelectedRowList {
+        std::vector<NameAndDate> rows;
+        std::string dateTexts;
+    };
+    SelectedRowList SelectedRows() const;
     // The same rows one at a time, without a list of them. Where marks is given, each
     // row's mark is put there as the row is taken: whether its date is not of the chosen
     // source.
@@ -88,6 +93,8 @@ public:
         NextSelectedRow next;
     };
     SelectedRowWalk WalkSelectedRows(PreviewMark* mark = nullptr) const;
+    // Each selected row in list order as it stands in the list.
+    void VisitSelectedRows(const std::function<void(const FileEntry&)>& visit) const;
     std::vector<int> SelectedRowIndexes() const;
     SelectedRowRuns SelectedRuns() const;
     const FileListModel& ListModel() const { return *m_listModel; }
@@ -164,7 +171,7 @@ public:
 
     // Test seam: how the recording date of a file is read (off the window's thread); set
     // before the first folder is shown.
-    void SetRecordingDateReader(std::function<std::optional<std::string>(const std::string& path)> read);
+    void SetRecordingDateReader(std::function<std::optional<RecordingDate>(const std::string& path)> read);
 
     // Test seams: what the properties command shows for a path.
     using PropertiesHandler = std::function<void(const std::string& path)>;
@@ -243,14 +250,17 @@ private:
     void ShowPreviewOfSelection();
     int CountSelectedRows() const;
     void SetCaptionsFor(int column, bool ascending);
+    // The order of the rows by a column, found off the window's thread for a long list.
+    std::vector<std::uint32_t> SortOrderOfList(int column, bool ascending);
+    void ApplyListOrder(std::vector<std::uint32_t> order);
     void ChangeFolderFromTree(const std::string& treePath);
     void PointTreeBackAtCurrentFolder();
     void OnTreeCurrentChanged();
     QModelIndex TreeIndexOf(const std::string& path) const;
     void MarkCurrentFolderInTree();
     void ReadTreeNodeOfFolderShownAgain();
-    std::vector<FileEntry> ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
-                                                   std::vector<FileEntry> oldRows);
+    struct ReadRows;
+    ReadRows ReadRowsOffWindowThread(const std::string& filterText, bool withFolders, std::vector<FileEntry> oldRows);
     void EnterFolderRow(const std::string& name, OpenBy by);
     void ShowLaunchError(const QString& what, const ShellResult& result);
     void ShowOwnPropertiesWindow(const std::string& path);
@@ -274,12 +284,20 @@ private:
     // What the last batch or undo did, in the status line until the next change.
     void ShowRunOutcome(const QString& text);
 
-    // The recording dates of the selected rows, while they are the chosen source.
+    // The recording dates of the selected rows first, then of every row, while they are
+    // the chosen source; the column that shows them and their shift.
     bool RecordingDatesChosen() const;
     void AskForRecordingDatesSoon();
     void AskForRecordingDatesOfSelection();
-    void RecordingDatesArrived();
+    void ReadRecordingDatesOfWholeList();
+    void RecordingDatesArrived(bool asked);
+    bool SelectionDatesRead() const;
+    void ShowArrivedDates();
+    void SortByRecordingDateWhenRead();
     void ShowDateSourceInfo();
+    void ShowRecordingDateControls();
+    void ZeitverschiebungChange(int minutes);
+    std::int64_t RecordingShiftSeconds() const;
     // Before a batch: every selected row's recording date read, the unchanged files from
     // the cache; false when the user cancelled the wait.
     bool WaitForRecordingDatesOfSelection();
@@ -323,6 +341,22 @@ private:
     bool m_previewPending = false;  // a change of the selection waits for the preview
     bool m_datesAskPending = false; // a change of the selection waits for its dates to be asked for
     bool m_waitingForDates = false; // Umbenennen waits for the recording dates
+    // Sorted by the recording date, and dates arrived since the last sort.
+    bool m_recordingOrderStale = false;
+    bool m_sorting = false;    // a sort finds its order off the window's thread
+    bool m_sortAgain = false;  // and another was asked for meanwhile
+    struct PendingFill {
+        std::string filterText;
+        bool withFolders = true;
+    };
+    std::optional<PendingFill> m_fillAfterSort;  // or a fill
+    // Some selected rows do not know their recording date yet.
+    bool m_selectionDatesUnread = false;
+    // The preview shows a name whose recording date is still being read.
+    bool m_previewWaitsForDates = false;
+    // Every row is selected, and the selection's dates come with the whole list's.
+    bool m_wholeListSelected = false;
+    QTimer* m_datesShown = nullptr;  // dates arrived for the preview and the hint
     std::unique_ptr<RecordingDateFeed> m_recordingDates;
     std::unique_ptr<PreviewRows> m_previewRows;
     std::unique_ptr<PreviewChecks> m_previewChecks;
@@ -400,6 +434,7 @@ private:
     QToolButton* sbDateiDatumEntf = nullptr;
     QComboBox* cbDatumsFormat = nullptr;
     QComboBox* cbDatumsQuelle = nullptr;
+    RecordingShiftEdit* pnlZeitverschiebung = nullptr;
     QLabel* lblDatumsQuelleInfo = nullptr;
     QLineEdit* editSuche = nullptr;
     QAction* editSucheButton = nullptr;

@@ -12,6 +12,7 @@
 #include "window/PositionSpinBox.h"
 #include "window/PreviewRows.h"
 #include "window/PreviewView.h"
+#include "window/RecordingShiftEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -74,6 +75,49 @@ public:
         const int frame = 2 * frameWidth();
         return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
     }
+};
+
+// The panel's height goes to the inputs first, as far as the preview keeps its least
+// rows: a box layout short of room would take from both alike and scroll the inputs
+// while the preview had rows to spare.
+class InputsFirst : public QObject {
+public:
+    InputsFirst(QWidget* panel, QScrollArea* inputs, QWidget* preview, QWidget* bottom)
+        : QObject(panel), m_panel(panel), m_inputs(inputs), m_preview(preview), m_bottom(bottom)
+    {
+        panel->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_panel && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+            Share();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Share()
+    {
+        const QLayout* layout = m_panel->layout();
+        const QMargins margins = layout->contentsMargins();
+        const int others = m_preview->minimumSizeHint().height() + m_bottom->sizeHint().height() +
+                           2 * layout->spacing() + margins.top() + margins.bottom();
+        // Wrapped texts among the inputs need fewer lines at the width they have than
+        // their size hint assumes.
+        const QWidget* content = m_inputs->widget();
+        const int width = m_inputs->viewport()->width();
+        const int wanted = content->hasHeightForWidth() && width > 0
+                               ? content->heightForWidth(width) + 2 * m_inputs->frameWidth()
+                               : m_inputs->sizeHint().height();
+        const int height = std::max(0, std::min(wanted, m_panel->height() - others));
+        if (m_inputs->minimumHeight() != height)
+            m_inputs->setMinimumHeight(height);
+    }
+
+    QWidget* m_panel;
+    QScrollArea* m_inputs;
+    QWidget* m_preview;
+    QWidget* m_bottom;
 };
 
 QFrame* SeparatorLine(QWidget* parent)
@@ -305,7 +349,11 @@ QWidget* TfrmKorvelMain::CreateListArea()
     const ColumnWidthList widths = FittedColumnWidths(*XFiles);
     for (int index = 0; index < ColumnCount; ++index)
         XFiles->header()->resizeSection(index, widths[static_cast<std::size_t>(index)]);
+    // The recording date's column stands beside the name, where a narrow list still
+    // shows it; it is shown while it is the chosen date.
+    XFiles->header()->moveSection(ColumnRecordingDate, ColumnSize);
     m_columnFiller = new ColumnFiller(XFiles, ColumnName);
+    m_columnFiller->ShowColumn(ColumnRecordingDate, false);
 
     column->addWidget(XFiles, 1);
     column->addWidget(CreateStatusBar());
@@ -389,13 +437,17 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
     cbDatumsQuelle->addItem(QStringLiteral("Änderungsdatum"));
     cbDatumsQuelle->addItem(QStringLiteral("Aufnahmedatum"));
     cbDatumsQuelle->setCurrentIndex(m_state.dateSourceChoice);
-    cbDatumsQuelle->setMinimumWidth(160);
+    // Only as wide as its longest item: the shift's direction stands beside it.
+    cbDatumsQuelle->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cbDatumsQuelle->setToolTip(QStringLiteral(
         "Änderungsdatum: wann die Datei zuletzt geändert wurde, wie in der Liste.\n"
         "Aufnahmedatum: wann das Foto oder Video aufgenommen wurde, aus den Daten der Datei.\n"
         "Dateien ohne Aufnahmedatum behalten das Änderungsdatum; die Vorschau markiert sie mit *."));
     QLabel* source = CreateLabel("lblDatumsQuelle", QStringLiteral("Datum:"), group);
     source->setBuddy(cbDatumsQuelle);
+    // The shift of the recording date, under its source; shown while it is chosen.
+    pnlZeitverschiebung = new RecordingShiftEdit(group);
+    pnlZeitverschiebung->setVisible(false);
     lblDatumsQuelleInfo = CreateLabel("lblDatumsQuelleInfo", {}, group);
     // Wrapped rather than cut where large counts or a large font need a second line; it
     // never widens the panel.
@@ -415,8 +467,10 @@ QWidget* TfrmKorvelMain::CreateFileDateGroup()
     sourceRow->addStretch(1);
     sourceRow->addWidget(source);
     sourceRow->addWidget(cbDatumsQuelle);
+    sourceRow->addWidget(pnlZeitverschiebung->Head());
     column->addLayout(format);
     column->addLayout(sourceRow);
+    column->addWidget(pnlZeitverschiebung);
     column->addWidget(lblDatumsQuelleInfo);
     return group;
 }
@@ -598,6 +652,7 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     panel->addWidget(inputs);
     panel->addWidget(preview, 1);
     panel->addWidget(CreateBottomRow());
+    new InputsFirst(pnlRechts, inputs, preview, pnlUnten);
     preview->setContentsMargins(6, 0, 6, 0);
     pnlUnten->setContentsMargins(6, 0, 6, 0);
     // 370 wide in the usual font; a larger font of the desktop widens the panel as far as
@@ -642,13 +697,15 @@ void TfrmKorvelMain::LayOutWindow()
 
 void TfrmKorvelMain::SetKeyboardOrder()
 {
-    const std::vector<QWidget*> order = {
+    std::vector<QWidget*> order = {
         sbPfad, editFilterMaske, sbFilterMaskeLoeschen, tbarMenuBtnMenu, XTree, XFiles,
         sbtnStatusOrdnerEinAus, sbtnAlleAuswaehlen, editMaske, sbOrgNameEinf, sbOrgNameEntf, editDateiendung,
-        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, cbDatumsQuelle, editSuche,
-        editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen, seVerschiebeVonPos,
-        seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen, memVorschau, bbUmbenennen,
-        bbZurueknehmen, bbBeenden};
+        sbNumEinf, sbNumEntf, seStartnummer, sbDateiDatumEinf, sbDateiDatumEntf, cbDatumsFormat, cbDatumsQuelle};
+    const std::vector<QWidget*> shift = pnlZeitverschiebung->Inputs();
+    order.insert(order.end(), shift.begin(), shift.end());
+    order.insert(order.end(), {editSuche, editErsetze, seErsetzeVonPos, seErsetzeBisPos, editTeilErsetzen,
+                               seVerschiebeVonPos, seVerschiebeBisPos, seVerschiebeNachPos, sbVerschiebePosLoeschen,
+                               memVorschau, bbUmbenennen, bbZurueknehmen, bbBeenden});
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }

@@ -31,6 +31,7 @@
 #include <QTreeView>
 #include <algorithm>
 #include <mutex>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 
@@ -77,6 +78,12 @@ std::string WithDelimiter(std::string path)
 
 // ---- Rows, sort and status line ------------------------------------------------------
 
+struct TfrmKorvelMain::ReadRows {
+    std::vector<FileEntry> rows;
+    RowNameIndex names;
+};
+
+
 int TfrmKorvelMain::RowCount() const
 {
     return m_listModel->rowCount();
@@ -93,6 +100,11 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     // it has ended.
     if (RunUnderWay() || ListHeld())
         return;
+    // A long list's sort reads the rows off the window's thread; the fill comes after it.
+    if (m_sorting) {
+        m_fillAfterSort = PendingFill{filterText, withFolders};
+        return;
+    }
     BusyCursor busy;
     const std::uint64_t fill = ++m_fillGeneration;
     m_state.currentFolder = WithDelimiter(m_state.currentFolder.empty() ? std::string("/") : m_state.currentFolder);
@@ -110,33 +122,39 @@ void TfrmKorvelMain::FillList(const std::string& filterText, bool withFolders)
     QCoreApplication::processEvents();
     if (fill != m_fillGeneration)
         return;
-    std::vector<FileEntry> rows = ReadRowsOffWindowThread(filterText, withFolders, std::move(oldRows));
+    ReadRows read = ReadRowsOffWindowThread(filterText, withFolders, std::move(oldRows));
     if (fill != m_fillGeneration)
         return;
-    m_listModel->SetRows(std::move(rows));
+    m_listModel->SetRows(std::move(read.rows), std::move(read.names));
+    m_recordingOrderStale = false;
     m_previewChecks->IndexFolder(m_state.currentFolder);
     SetCaptionsFor(m_state.sortColumn, m_state.sortAscending);
     UpdateStatusLine();
+    ReadRecordingDatesOfWholeList();
     lblPfad->setText(QString::fromUtf8(m_state.currentFolder));
     // The input held back meanwhile comes next, before the window is idle again.
     UpdateListCommands();
 }
 
-// The rows of currentFolder in the list's order; the old rows are freed on the way.
-std::vector<FileEntry> TfrmKorvelMain::ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
-                                                               std::vector<FileEntry> oldRows)
+// The rows of currentFolder in the list's order and the index of their names; the old
+// rows are freed on the way.
+TfrmKorvelMain::ReadRows TfrmKorvelMain::ReadRowsOffWindowThread(const std::string& filterText, bool withFolders,
+                                                                 std::vector<FileEntry> oldRows)
 {
     // A fill that starts while this one waits runs in its event loop and ends before it,
     // so each puts back the count it found, also when the work fails.
     const QScopedValueRollback waiting(m_fillsWaiting, m_fillsWaiting + 1);
     return WorkOffWindowThread([reader = m_folderReader, folder = m_state.currentFolder, filter = filterText,
                                 withFolders, column = EffectiveSortColumn(m_state.sortColumn),
-                                ascending = m_state.sortAscending, oldRows = std::move(oldRows)]() mutable {
+                                ascending = m_state.sortAscending, shift = RecordingShiftSeconds(),
+                                oldRows = std::move(oldRows)]() mutable {
         const std::lock_guard<std::mutex> one(FillWork());
         std::vector<FileEntry>().swap(oldRows);
-        std::vector<FileEntry> rows = reader(folder, filter, withFolders);
-        korvel::SortRows(rows, column, ascending);
-        return rows;
+        ReadRows read;
+        read.rows = reader(folder, filter, withFolders);
+        korvel::SortRows(read.rows, column, ascending, shift);
+        read.names = RowNameIndex::Of(read.rows);
+        return read;
     });
 }
 
@@ -165,41 +183,79 @@ void TfrmKorvelMain::SetCaptionsFor(int column, bool ascending)
     m_listModel->SetCaptions(SortCaptions(FileListModel::PlainCaptions(), column, ascending));
 }
 
+// A list this long finds its order off the window's thread: the collation keys of a
+// hundred thousand names take longer than the window may stand still.
+constexpr int OffThreadSortRows = 5000;
+
+std::vector<std::uint32_t> TfrmKorvelMain::SortOrderOfList(int column, bool ascending)
+{
+    column = EffectiveSortColumn(column);
+    const std::vector<FileEntry>& rows = m_listModel->Rows();
+    if (RowCount() < OffThreadSortRows)
+        return korvel::SortOrder(rows, column, ascending, RecordingShiftSeconds());
+    // The worker reads the rows where they stand, so nothing may change them meanwhile:
+    // dates that arrive wait for the hold to end, a fill asked for waits until the order
+    // is in place, and so does another sort.
+    const QScopedValueRollback sorting(m_sorting, true);
+    const RecordingDateFeed::Held datesHeld(*m_recordingDates);
+    return WorkOffWindowThread([&rows, column, ascending, shift = RecordingShiftSeconds()] {
+        const std::lock_guard<std::mutex> one(FillWork());
+        return korvel::SortOrder(rows, column, ascending, shift);
+    });
+}
+
 void TfrmKorvelMain::SortList(int column, bool ascending)
 {
-    // Every row keeps its selected mark across the sort. Names are unique within a
-    // folder, so they carry the marks and the focused row through the new order.
-    const bool allSelected = m_selectedCount > 0 && m_selectedCount == RowCount();
-    std::unordered_set<std::string> selectedNames;
-    if (!allSelected)
-        for (int row : SelectedRowIndexes())
-            selectedNames.insert(m_listModel->Row(row).name);
-    const QModelIndex current = XFiles->currentIndex();
-    const std::string currentName = current.isValid() ? m_listModel->Row(current.row()).name : std::string();
-    const int scrollPosition = XFiles->verticalScrollBar()->value();
-
-    m_listModel->SortRows(EffectiveSortColumn(column), ascending);
-
-    const auto& rows = m_listModel->Rows();
-    if (current.isValid()) {
-        const auto found = std::find_if(rows.begin(), rows.end(),
-                                        [&](const FileEntry& entry) { return entry.name == currentName; });
-        if (found != rows.end())
-            XFiles->selectionModel()->setCurrentIndex(
-                m_listModel->index(static_cast<int>(found - rows.begin()), 0), QItemSelectionModel::NoUpdate);
+    if (m_sorting) {
+        m_sortAgain = true;
+        return;
     }
-    if (allSelected) {
-        XFiles->selectAll();
-    } else if (!selectedNames.empty()) {
-        std::vector<bool> selected(rows.size());
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            selected[i] = selectedNames.count(rows[i].name) > 0;
-        XFiles->selectionModel()->select(SelectionOfRows(*m_listModel, selected),
-                                         QItemSelectionModel::Select);
-    }
-    XFiles->verticalScrollBar()->setValue(scrollPosition);
+    ApplyListOrder(SortOrderOfList(column, ascending));
+    m_recordingOrderStale = false;
     SetCaptionsFor(column, ascending);
     UpdateStatusLine();
+    // A fill sorts the rows it reads, so it serves a sort asked for as well.
+    const bool sortAgain = std::exchange(m_sortAgain, false);
+    if (std::optional<PendingFill> fill = std::exchange(m_fillAfterSort, std::nullopt))
+        FillList(fill->filterText, fill->withFolders);
+    else if (sortAgain)
+        SortList(m_state.sortColumn, m_state.sortAscending);
+}
+
+// Every row keeps its selected mark across the sort, and the focused row stays focused:
+// the row that comes to stand at a place is the one the order names for it.
+void TfrmKorvelMain::ApplyListOrder(std::vector<std::uint32_t> order)
+{
+    const int rowCount = RowCount();
+    const bool allSelected = m_selectedCount > 0 && m_selectedCount == rowCount;
+    std::vector<bool> wasSelected;
+    if (!allSelected && m_selectedCount > 0) {
+        wasSelected.resize(static_cast<std::size_t>(rowCount));
+        const SelectedRowRuns runs = SelectedRuns();
+        for (const SelectedRowRuns::Run& run : runs.Runs())
+            for (int row = run.first; row <= run.last; ++row)
+                wasSelected[static_cast<std::size_t>(row)] = true;
+    }
+    const QModelIndex current = XFiles->currentIndex();
+    int currentPlace = -1;
+    std::vector<bool> selected(wasSelected.empty() ? 0 : order.size());
+    for (std::size_t place = 0; place < order.size(); ++place) {
+        if (current.isValid() && static_cast<int>(order[place]) == current.row())
+            currentPlace = static_cast<int>(place);
+        if (!wasSelected.empty())
+            selected[place] = wasSelected[order[place]];
+    }
+    const int scrollPosition = XFiles->verticalScrollBar()->value();
+
+    m_listModel->ApplyOrder(std::move(order));
+
+    if (currentPlace >= 0)
+        XFiles->selectionModel()->setCurrentIndex(m_listModel->index(currentPlace, 0), QItemSelectionModel::NoUpdate);
+    if (allSelected)
+        XFiles->selectAll();
+    else if (!selected.empty())
+        XFiles->selectionModel()->select(SelectionOfRows(*m_listModel, selected), QItemSelectionModel::Select);
+    XFiles->verticalScrollBar()->setValue(scrollPosition);
 }
 
 void TfrmKorvelMain::XFilesColumnClick(int column)
@@ -238,14 +294,35 @@ std::vector<int> TfrmKorvelMain::SelectedRowIndexes() const
     return rows;
 }
 
-std::vector<NameAndDate> TfrmKorvelMain::SelectedRows() const
+TfrmKorvelMain::SelectedRowList TfrmKorvelMain::SelectedRows() const
 {
-    std::vector<NameAndDate> selected;
+    SelectedRowList selected;
     const SelectedRowWalk walk = WalkSelectedRows();
-    selected.reserve(walk.count);
-    for (std::size_t i = 0; i < walk.count; ++i)
-        selected.push_back(walk.next());
+    selected.rows.reserve(walk.count);
+    // The walk's dates live only until its next row: they are kept in one text, and the
+    // rows view it once it is whole.
+    std::vector<std::size_t> dateEnds;
+    dateEnds.reserve(walk.count);
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        NameAndDate row = walk.next();
+        selected.dateTexts.append(row.dateText);
+        dateEnds.push_back(selected.dateTexts.size());
+        selected.rows.push_back(row);
+    }
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < walk.count; ++i) {
+        selected.rows[i].dateText = std::string_view(selected.dateTexts).substr(begin, dateEnds[i] - begin);
+        begin = dateEnds[i];
+    }
     return selected;
+}
+
+void TfrmKorvelMain::VisitSelectedRows(const std::function<void(const FileEntry&)>& visit) const
+{
+    const SelectedRowRuns runs = SelectedRuns();
+    for (const SelectedRowRuns::Run& run : runs.Runs())
+        for (int row = run.first; row <= run.last; ++row)
+            visit(m_listModel->Row(row));
 }
 
 TfrmKorvelMain::SelectedRowWalk TfrmKorvelMain::WalkSelectedRows(PreviewMark* mark) const

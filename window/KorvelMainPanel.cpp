@@ -3,6 +3,7 @@
 #include "window/FileListModel.h"
 #include "window/PositionSpinBox.h"
 #include "window/RecordingDateFeed.h"
+#include "window/RecordingShiftEdit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,6 +34,7 @@ RenameSettings TfrmKorvelMain::CurrentRenameSettings() const
     settings.startNumber = seStartnummer->value();
     const int format = cbDatumsFormat->currentIndex();
     settings.dateFormatIndex = format >= 0 && format < static_cast<int>(DateFormats.size()) ? format : 0;
+    settings.recordingDate = RecordingDatesChosen();
     settings.newExtension = Utf8(editDateiendung);
     settings.searchText = Utf8(editSuche);
     settings.replaceText = Utf8(editErsetze);
@@ -117,10 +119,13 @@ void TfrmKorvelMain::cbDatumsQuelleChange()
 {
     const int index = cbDatumsQuelle->currentIndex();
     m_state.dateSourceChoice = index == DateSourceRecording ? DateSourceRecording : DateSourceModification;
-    if (RecordingDatesChosen())
+    if (RecordingDatesChosen()) {
         AskForRecordingDatesOfSelection();
-    else
+        ReadRecordingDatesOfWholeList();
+    } else {
         m_recordingDates->Stop();
+    }
+    ShowRecordingDateControls();
     ShowDateSourceInfo();
     RefreshPreview();
 }
@@ -222,6 +227,7 @@ void TfrmKorvelMain::ConnectPanelHandlers()
     onValue(seStartnummer, &TfrmKorvelMain::seStartnummerChange);
     connect(cbDatumsFormat, &QComboBox::currentIndexChanged, this, &TfrmKorvelMain::cbDatumsFormatChange);
     connect(cbDatumsQuelle, &QComboBox::currentIndexChanged, this, &TfrmKorvelMain::cbDatumsQuelleChange);
+    connect(pnlZeitverschiebung, &RecordingShiftEdit::minutesChanged, this, &TfrmKorvelMain::ZeitverschiebungChange);
     onText(editSuche, &TfrmKorvelMain::editSucheChange);
     onTrigger(editSucheButton, &TfrmKorvelMain::editSucheButtonClick);
     onText(editErsetze, &TfrmKorvelMain::editErsetzeChange);

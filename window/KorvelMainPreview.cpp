@@ -88,6 +88,9 @@ void TfrmKorvelMain::ComposePreview(bool keepPlace)
         ClearPreview();
         return;
     }
+    // Arrivals of other rows' dates bring the preview up to date while it shows a name
+    // whose date is still being read.
+    m_previewWaitsForDates = RecordingDatesChosen() && m_maskTakesDate && m_selectionDatesUnread;
     const bool sameRows = runs.SameRows(m_previewRows->Runs());
     m_previewRows->Show(CurrentRenameSettings(), std::move(runs), RowReader(), RecordingDatesChosen());
     if (keepPlace || sameRows)
@@ -162,7 +165,7 @@ void TfrmKorvelMain::ShowCheckSummary()
         return;
     }
     // Umbenennen asks for "[#]" or "[$]" before it tests any name.
-    const bool mayStart = BatchMayStart(m_previewRows->Settings().mask, rows);
+    const bool mayStart = BatchMayStart(m_previewRows->Settings(), rows);
     QStringList parts;
     if (!mayStart)
         parts << PlaceholderNeededText;
@@ -174,22 +177,27 @@ void TfrmKorvelMain::ShowCheckSummary()
     ShowRefusedLook(*lblVorschauPruefung, refused);
 }
 
+// Each copy of the reader has its own text for a shifted date, valid until its next row:
+// the window's thread and the checks' thread read with copies of their own.
 std::function<NameAndDate(int listRow, PreviewMark* mark)> TfrmKorvelMain::RowReader() const
 {
     const FileListModel* list = m_listModel;
-    const RecordingDateFeed* recordingDates = RecordingDatesChosen() ? m_recordingDates.get() : nullptr;
-    return [list, recordingDates](int listRow, PreviewMark* mark) {
+    const bool recording = RecordingDatesChosen();
+    return [list, recording, shift = RecordingShiftSeconds(), text = std::string()](int listRow,
+                                                                                    PreviewMark* mark) mutable {
         const FileEntry& entry = list->Row(listRow);
-        if (recordingDates == nullptr)
+        if (!recording)
             return NameAndDate{entry.name, entry.dateText};
         // A row without a recording date keeps its modification date, as does one
         // whose recording date is still being read.
-        const RecordingDateFeed::Lookup found = recordingDates->Find(entry.name);
         if (mark != nullptr)
-            *mark = found.date != nullptr                                ? PreviewMark::None
-                    : found.state == RecordingDateFeed::State::Undated ? PreviewMark::ModificationDate
-                                                                        : PreviewMark::DateBeingRead;
-        return NameAndDate{entry.name, found.date != nullptr ? std::string_view(*found.date) : entry.dateText};
+            *mark = entry.recordingState == RecordingState::Dated     ? PreviewMark::None
+                    : entry.recordingState == RecordingState::Undated ? PreviewMark::ModificationDate
+                                                                      : PreviewMark::DateBeingRead;
+        if (entry.recordingState != RecordingState::Dated)
+            return NameAndDate{entry.name, entry.dateText};
+        text = RecordingDateText(entry.recordingDate, shift);
+        return NameAndDate{entry.name, text, entry.recordingDate.nanoseconds};
     };
 }
 

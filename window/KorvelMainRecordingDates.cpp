@@ -1,13 +1,16 @@
-// The recording date as the date of "[&]": asked for off the window's thread for the
-// selected rows while it is the chosen source, shown as it arrives, waited for before a
-// batch.
+// The recording date as the date of "[&]": while it is the chosen source, read off the
+// window's thread for the selected rows first and then for every row of the list, shown
+// in the preview and in a column of its own as it arrives, shifted where the camera's
+// clock was wrong, waited for before a batch.
 
 #include "window/KorvelMain.h"
 
 #include "window/FileListModel.h"
+#include "window/ListColumns.h"
 #include "window/PreviewView.h"
 #include "window/LongRun.h"
 #include "window/RecordingDateFeed.h"
+#include "window/RecordingShiftEdit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -29,6 +32,7 @@ QString Count(std::size_t number)
 }
 
 constexpr int CancelPollInterval = 50;  // ms
+constexpr int DatesShownInterval = 250;  // ms
 
 struct DateCounts {
     std::size_t selected = 0;
@@ -36,30 +40,27 @@ struct DateCounts {
     std::size_t undated = 0;    // keep their modification date
 };
 
-// Counts the rows of a walk taken with mark by what is known of their recording dates,
-// and collects the names not read yet where unread is given. The walk's mark tells it
-// from the one lookup the walk makes per row.
-DateCounts CountRecordingDates(const TfrmKorvelMain::SelectedRowWalk& walk, const PreviewMark& mark,
-                               std::vector<std::string>* unread)
+// Counts the selected rows by what is known of their recording dates, and collects the
+// names not read yet where unread is given.
+DateCounts CountRecordingDates(const TfrmKorvelMain& window, std::vector<std::string>* unread)
 {
     DateCounts counts;
-    counts.selected = walk.count;
-    for (std::size_t i = 0; i < walk.count; ++i) {
-        const NameAndDate row = walk.next();
-        if (mark == PreviewMark::DateBeingRead) {
+    window.VisitSelectedRows([&](const FileEntry& row) {
+        ++counts.selected;
+        if (row.recordingState == RecordingState::NotRead) {
             if (unread != nullptr)
-                unread->emplace_back(row.name);
-            continue;
+                unread->push_back(row.name);
+            return;
         }
         ++counts.read;
-        counts.undated += mark == PreviewMark::ModificationDate;
-    }
+        counts.undated += row.recordingState == RecordingState::Undated;
+    });
     return counts;
 }
 
 const QString RecordingDateMeaning = QStringLiteral("„[&]“ setzt das Aufnahmedatum aus Foto- oder Videodaten ein.");
 
-QString RecordingDateInfo(const DateCounts& counts)
+QString ReadingInfo(const DateCounts& counts)
 {
     if (counts.selected == 0)
         return RecordingDateMeaning;
@@ -78,11 +79,32 @@ void ShowInfo(QLabel& label, const QString& text)
         label.setText(text);
 }
 
+// "Aufnahmedatum + 2 Std." where the dates are shifted, nothing otherwise.
+QString ShiftHint(int minutes)
+{
+    return minutes == 0 ? QString() : QStringLiteral("Aufnahmedatum ") + RecordingShiftText(minutes);
+}
+
+// The shift first, where there is one, then how far the reading is. Without "[&]" in the
+// mask no name takes a date: there is nothing to count.
+QString RecordingDateInfo(const DateCounts& counts, int shiftMinutes, bool maskTakesDate)
+{
+    const QString shift = ShiftHint(shiftMinutes);
+    const QString reading = maskTakesDate ? ReadingInfo(counts) : RecordingDateMeaning;
+    return shift.isEmpty() ? reading : shift + QLatin1Char('\n') + reading;
+}
+
 }  // namespace
 
-void TfrmKorvelMain::SetRecordingDateReader(std::function<std::optional<std::string>(const std::string& path)> read)
+void TfrmKorvelMain::SetRecordingDateReader(std::function<std::optional<RecordingDate>(const std::string& path)> read)
 {
-    m_recordingDates = std::make_unique<RecordingDateFeed>(std::move(read));
+    if (m_datesShown == nullptr) {
+        m_datesShown = new QTimer(this);
+        m_datesShown->setSingleShot(true);
+        m_datesShown->setInterval(DatesShownInterval);
+        connect(m_datesShown, &QTimer::timeout, this, &TfrmKorvelMain::ShowArrivedDates);
+    }
+    m_recordingDates = std::make_unique<RecordingDateFeed>(*m_listModel, std::move(read));
     connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, this, &TfrmKorvelMain::RecordingDatesArrived);
 }
 
@@ -114,18 +136,75 @@ void TfrmKorvelMain::AskForRecordingDatesOfSelection()
     // While Umbenennen waits, every selected name is asked for already.
     if (!RecordingDatesChosen() || m_waitingForDates)
         return;
-    PreviewMark mark{};
     std::vector<std::string> unread;
-    const DateCounts counts = CountRecordingDates(WalkSelectedRows(&mark), mark, &unread);
+    const DateCounts counts = CountRecordingDates(*this, &unread);
+    // Every row selected: the whole list is read in its order anyway, and a hundred
+    // thousand names asked for a second time would cost the window more than it gains.
+    m_wholeListSelected = counts.selected == static_cast<std::size_t>(RowCount());
+    if (m_wholeListSelected)
+        unread.clear();
     const bool askedAlready =
         unread.size() == m_recordingDates->PendingCount() &&
         std::all_of(unread.begin(), unread.end(), [this](const std::string& name) { return m_recordingDates->IsPending(name); });
     if (!askedAlready)
         m_recordingDates->Ask(unread);
-    ShowInfo(*lblDatumsQuelleInfo, m_maskTakesDate ? RecordingDateInfo(counts) : RecordingDateMeaning);
+    m_selectionDatesUnread = counts.read < counts.selected;
+    ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(counts, m_state.recordingShiftMinutes, m_maskTakesDate));
+    // The dates may have come with the rest of the list before they were asked for.
+    if (m_previewWaitsForDates && !m_selectionDatesUnread && !m_previewPending)
+        ComposePreview(true);
 }
 
-void TfrmKorvelMain::RecordingDatesArrived()
+// Every row of the list not read yet, after the selected ones: the column shows them and
+// the list can be sorted by them. The names are handed over once per list.
+void TfrmKorvelMain::ReadRecordingDatesOfWholeList()
+{
+    if (!RecordingDatesChosen())
+        return;
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(RowCount()) - std::min<std::size_t>(m_listModel->RecordingDatesKnown(),
+                                                                                static_cast<std::size_t>(RowCount())));
+    for (const FileEntry& row : m_listModel->Rows())
+        if (row.recordingState == RecordingState::NotRead)
+            names.push_back(row.name);
+    m_recordingDates->ReadAfterwards(std::move(names));
+}
+
+// asked: some of the dates were asked for by the selection. The selection's rows may
+// also come with the rest of the list; once all of them are known, the dates of other
+// rows change neither the preview nor the hint.
+void TfrmKorvelMain::RecordingDatesArrived(bool asked)
+{
+    if (!RecordingDatesChosen())
+        return;
+    if (asked || m_selectionDatesUnread || m_previewWaitsForDates) {
+        // The selection's last dates show at once, those before them every little while:
+        // a preview of a hundred thousand names takes a while to compose.
+        if (SelectionDatesRead()) {
+            m_datesShown->stop();
+            ShowArrivedDates();
+        } else if (!m_datesShown->isActive()) {
+            m_datesShown->start();
+        }
+    }
+    if (m_state.sortColumn == ColumnRecordingDate) {
+        m_recordingOrderStale = true;
+        // Not at every arrival, which would move the rows under the user's hands: once
+        // the selection has its dates, and once the whole list has them.
+        const bool selectionRead = asked && m_recordingDates->PendingCount() == 0;
+        const bool listRead = m_listModel->RecordingDatesKnown() == static_cast<std::size_t>(RowCount());
+        if (selectionRead || listRead)
+            SortByRecordingDateWhenRead();
+    }
+}
+
+bool TfrmKorvelMain::SelectionDatesRead() const
+{
+    return m_wholeListSelected ? m_listModel->RecordingDatesKnown() == static_cast<std::size_t>(RowCount())
+                               : m_recordingDates->PendingCount() == 0;
+}
+
+void TfrmKorvelMain::ShowArrivedDates()
 {
     if (!RecordingDatesChosen())
         return;
@@ -135,21 +214,57 @@ void TfrmKorvelMain::RecordingDatesArrived()
         ComposePreview(true);
 }
 
+// The rows in the order of their recording dates as far as they are known now; a batch
+// that holds the list sorts it itself before it takes the rows.
+void TfrmKorvelMain::SortByRecordingDateWhenRead()
+{
+    if (!m_recordingOrderStale || m_state.sortColumn != ColumnRecordingDate || ListHeld() || RunUnderWay())
+        return;
+    SortList(m_state.sortColumn, m_state.sortAscending);
+    ComposePreview(true);
+}
+
 // The hint under the date source: what it means, and while the recording date is
-// chosen, how far its reading is and how many rows keep their modification date.
+// chosen, its shift, how far its reading is and how many rows keep their modification
+// date.
 void TfrmKorvelMain::ShowDateSourceInfo()
 {
     if (!RecordingDatesChosen()) {
         ShowInfo(*lblDatumsQuelleInfo, QStringLiteral("„[&]“ setzt das Änderungsdatum der Datei ein."));
         return;
     }
-    // Without "[&]" in the mask no name takes a date: there is nothing to count.
-    if (!m_maskTakesDate) {
-        ShowInfo(*lblDatumsQuelleInfo, RecordingDateMeaning);
-        return;
+    const DateCounts counts = CountRecordingDates(*this, nullptr);
+    m_selectionDatesUnread = counts.read < counts.selected;
+    ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(counts, m_state.recordingShiftMinutes, m_maskTakesDate));
+}
+
+// The column and the shift belong to the recording date; with the modification date
+// they go out of sight, and a sort by the column becomes one by the modification date.
+void TfrmKorvelMain::ShowRecordingDateControls()
+{
+    const bool shown = RecordingDatesChosen();
+    m_columnFiller->ShowColumn(ColumnRecordingDate, shown);
+    pnlZeitverschiebung->setVisible(shown);
+    if (!shown && m_state.sortColumn == ColumnRecordingDate) {
+        m_state.sortColumn = ColumnDate;
+        SortList(m_state.sortColumn, m_state.sortAscending);
     }
-    PreviewMark mark{};
-    ShowInfo(*lblDatumsQuelleInfo, RecordingDateInfo(CountRecordingDates(WalkSelectedRows(&mark), mark, nullptr)));
+}
+
+void TfrmKorvelMain::ZeitverschiebungChange(int minutes)
+{
+    m_state.recordingShiftMinutes = minutes;
+    m_listModel->SetRecordingShift(RecordingShiftSeconds(), ShiftHint(minutes));
+    ShowDateSourceInfo();
+    // The shift moves the photos among the rows that keep their modification date.
+    if (RecordingDatesChosen() && m_state.sortColumn == ColumnRecordingDate && !ListHeld())
+        SortList(m_state.sortColumn, m_state.sortAscending);
+    RefreshPreview();
+}
+
+std::int64_t TfrmKorvelMain::RecordingShiftSeconds() const
+{
+    return std::int64_t{m_state.recordingShiftMinutes} * 60;
 }
 
 // Every selected name is asked for again, also those with a known date: a file replaced
@@ -182,7 +297,7 @@ bool TfrmKorvelMain::WaitForRecordingDatesOfSelection()
         };
         publish();
         QEventLoop loop;
-        connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, &loop, [&] {
+        connect(m_recordingDates.get(), &RecordingDateFeed::datesArrived, &loop, [&](bool) {
             publish();
             if (m_recordingDates->PendingCount() == 0)
                 loop.quit();

@@ -69,19 +69,24 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
     // Taken once: the question runs an event loop, and the batch renames with what the
     // preview showed when the user confirmed.
     const RenameSettings settings = CurrentRenameSettings();
-    if (!BatchMayStart(settings.mask, static_cast<std::size_t>(m_selectedCount))) {
+    if (!BatchMayStart(settings, static_cast<std::size_t>(m_selectedCount))) {
         RefuseRenameInput(std::string(PlaceholderMissingMessage));
         return std::nullopt;
     }
     // The batch takes the dates the preview shows; a cancelled wait renames nothing.
     if (!WaitForRecordingDatesOfSelection() || m_selectedCount == 0)
         return std::nullopt;
-    if (RecordingDatesChosen())
-        ComposePreview(true);  // with every date the batch takes
-    // The batch works on views of the rows' dates: from here on, dates that arrive wait
-    // until it is done.
+    // The batch works on the rows and their dates as they stand: from here on, dates
+    // that arrive wait until it is done. Sorted by the recording date, the rows take
+    // the order of the dates just read first, so "[#]" counts in the order of capture.
     const RecordingDateFeed::Held datesHeld(*m_recordingDates);
-    const std::vector<NameAndDate> selected = SelectedRows();
+    if (RecordingDatesChosen()) {
+        if (m_state.sortColumn == ColumnRecordingDate)
+            SortList(m_state.sortColumn, m_state.sortAscending);
+        ComposePreview(true);  // with every date the batch takes, in its order
+    }
+    const SelectedRowList selectedRows = SelectedRows();
+    const std::vector<NameAndDate>& selected = selectedRows.rows;
     // The folder is taken with the rows: one handle for the test and both steps, so all
     // of them concern the folder whose files the user confirms, whatever its path holds
     // by then.

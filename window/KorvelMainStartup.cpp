@@ -10,6 +10,7 @@
 #include "window/KorvelInfo.h"
 #include "window/ListColumns.h"
 #include "window/LongRun.h"
+#include "window/RecordingShiftEdit.h"
 #include "window/TaskDialog.h"
 #include "window/TreeNodeFollower.h"
 
@@ -81,6 +82,7 @@ StoredSettings WithFittedColumns(StoredSettings defaults, const QTreeView& list)
     defaults.spalteGroesse = widths[ColumnSize];
     defaults.spalteTyp = widths[ColumnType];
     defaults.spalteAenderungsdatum = widths[ColumnDate];
+    defaults.spalteAufnahmedatum = widths[ColumnRecordingDate];
     return defaults;
 }
 
@@ -182,18 +184,25 @@ void TfrmKorvelMain::ApplyStoredSettings()
     // The minimum size first: the defaults of a first start and the bounds depend on it.
     FitMinimumSizeToScreen();
     const StoredSettings stored = ReadStoredSettings(WithFittedColumns(FirstStartSettings(), *XFiles));
-    XFiles->header()->resizeSection(ColumnSize, stored.spalteGroesse);
-    XFiles->header()->resizeSection(ColumnType, stored.spalteTyp);
-    XFiles->header()->resizeSection(ColumnDate, stored.spalteAenderungsdatum);
-    m_columnFiller->SetOwnWidth(stored.spalteName);
+    m_columnFiller->SetOwnWidth(ColumnName, stored.spalteName);
+    m_columnFiller->SetOwnWidth(ColumnSize, stored.spalteGroesse);
+    m_columnFiller->SetOwnWidth(ColumnType, stored.spalteTyp);
+    m_columnFiller->SetOwnWidth(ColumnDate, stored.spalteAenderungsdatum);
+    m_columnFiller->SetOwnWidth(ColumnRecordingDate, stored.spalteAufnahmedatum);
     m_state.sortColumn = stored.sortSpalte;
     m_state.sortAscending = stored.sortRichtung;
     m_state.showFolders = stored.ordnerAnzeigen;
     m_state.dateFormatChoice = stored.datumsFormat;
     // The date format list holds its four entries from the window's construction on.
     cbDatumsFormat->setCurrentIndex(m_state.dateFormatChoice);
+    m_state.recordingShiftMinutes = stored.zeitverschiebung;
+    pnlZeitverschiebung->SetMinutes(m_state.recordingShiftMinutes);
     m_state.dateSourceChoice = stored.datumsQuelle;
+    // The recording date's column is sorted by only while it is shown.
+    if (m_state.sortColumn == ColumnRecordingDate && !RecordingDatesChosen())
+        m_state.sortColumn = ColumnDate;
     cbDatumsQuelle->setCurrentIndex(m_state.dateSourceChoice);
+    ShowRecordingDateControls();
     ShowDateSourceInfo();
     ApplyStoredGeometry(stored.left, stored.top, stored.width, stored.height, stored.windowState,
                         stored.splitter);
@@ -383,16 +392,17 @@ void TfrmKorvelMain::WriteSettings()
     values.height = normal.height();
     values.splitter = Splitter->sizes().value(0);
     values.splitterRechts = SplitterRechts->PanelWidth();
-    const QHeaderView* header = XFiles->header();
-    values.spalteName = m_columnFiller->OwnWidth();
-    values.spalteGroesse = header->sectionSize(ColumnSize);
-    values.spalteTyp = header->sectionSize(ColumnType);
-    values.spalteAenderungsdatum = header->sectionSize(ColumnDate);
+    values.spalteName = m_columnFiller->OwnWidth(ColumnName);
+    values.spalteGroesse = m_columnFiller->OwnWidth(ColumnSize);
+    values.spalteTyp = m_columnFiller->OwnWidth(ColumnType);
+    values.spalteAenderungsdatum = m_columnFiller->OwnWidth(ColumnDate);
+    values.spalteAufnahmedatum = m_columnFiller->OwnWidth(ColumnRecordingDate);
     values.sortSpalte = m_state.sortColumn;
     values.sortRichtung = m_state.sortAscending;
     values.ordnerAnzeigen = m_state.showFolders;
     values.datumsFormat = m_state.dateFormatChoice;
     values.datumsQuelle = m_state.dateSourceChoice;
+    values.zeitverschiebung = m_state.recordingShiftMinutes;
     // A value that cannot be written is reported on standard error by the store; the
     // window closes all the same.
     WriteStoredSettings(values);

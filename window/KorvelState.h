@@ -21,6 +21,7 @@ struct KorvelState {
     bool showFolders = true;
     int dateFormatChoice = 0;
     int dateSourceChoice = 0;  // a DateSource
+    int recordingShiftMinutes = 0;  // the shift of the recording dates, negative for earlier
     std::vector<std::string> commandLineNames;
     std::string productName;
     std::string legalNotice;

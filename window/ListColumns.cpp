@@ -61,6 +61,7 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list)
         cell(Text(SizeText(SizeSample))),
         type,
         cell(Text(DateText(DateSample))),
+        cell(Text(DateText(DateSample))),
     };
     for (int column = 0; column < ColumnCount; ++column)
         widths[static_cast<std::size_t>(column)] =
@@ -70,14 +71,34 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list)
 
 ColumnFiller::ColumnFiller(QTreeView* list, int column) : QObject(list), m_list(list), m_column(column)
 {
-    m_ownWidth = list->header()->sectionSize(column);
+    for (int other = 0; other < ColumnCount; ++other)
+        m_ownWidths[static_cast<std::size_t>(other)] = list->header()->sectionSize(other);
     list->viewport()->installEventFilter(this);
     connect(list->header(), &QHeaderView::sectionResized, this, &ColumnFiller::OnSectionResized);
 }
 
-void ColumnFiller::SetOwnWidth(int width)
+void ColumnFiller::SetOwnWidth(int column, int width)
 {
-    m_ownWidth = width;
+    m_ownWidths[static_cast<std::size_t>(column)] = width;
+    if (column == m_column) {
+        Fill();
+        return;
+    }
+    m_filling = true;
+    m_list->header()->resizeSection(column, width);
+    m_filling = false;
+    Fill();
+}
+
+void ColumnFiller::ShowColumn(int column, bool shown)
+{
+    if (m_list->header()->isSectionHidden(column) == !shown)
+        return;
+    m_filling = true;
+    m_list->header()->setSectionHidden(column, !shown);
+    if (shown)
+        m_list->header()->resizeSection(column, m_ownWidths[static_cast<std::size_t>(column)]);
+    m_filling = false;
     Fill();
 }
 
@@ -90,11 +111,11 @@ bool ColumnFiller::eventFilter(QObject* watched, QEvent* event)
 
 void ColumnFiller::OnSectionResized(int column, int, int newWidth)
 {
-    if (m_filling)
+    // A hidden column reports a width of 0; it keeps its own.
+    if (m_filling || m_list->header()->isSectionHidden(column))
         return;
-    // The user dragged the column's edge: that is its own width from now on.
-    if (column == m_column)
-        m_ownWidth = newWidth;
+    // The user dragged an edge: that is the column's own width from now on.
+    m_ownWidths[static_cast<std::size_t>(column)] = newWidth;
     Fill();
 }
 
@@ -103,9 +124,9 @@ void ColumnFiller::Fill()
     QHeaderView* header = m_list->header();
     int others = 0;
     for (int column = 0; column < header->count(); ++column)
-        if (column != m_column)
+        if (column != m_column && !header->isSectionHidden(column))
             others += header->sectionSize(column);
-    const int width = std::max(m_ownWidth, m_list->viewport()->width() - others);
+    const int width = std::max(m_ownWidths[static_cast<std::size_t>(m_column)], m_list->viewport()->width() - others);
     if (header->sectionSize(m_column) == width)
         return;
     m_filling = true;

@@ -71,8 +71,16 @@ void PreviewRows::ReadRows(std::size_t first, std::size_t count,
         row.oldName.assign(taken.name);
         return taken;
     };
+    // Names of burst shots numbered apart come with the check, which saw every name.
+    const NumberedNames* numbered = m_checked != nullptr && !m_checked->numbered.empty() ? &m_checked->numbered : nullptr;
+    auto nextNumbered = numbered != nullptr ? std::lower_bound(numbered->begin(), numbered->end(), first,
+                                                               [](const auto& n, std::size_t row) { return n.first < row; })
+                                            : NumberedNames::const_iterator{};
     ComposeNewNamesOfPart(m_settings, RowCount(), first, count, keepOldName, [&](std::string_view name, bool tookDate) {
-        row.newName.assign(name);
+        if (numbered != nullptr && nextNumbered != numbered->end() && nextNumbered->first == index)
+            row.newName.assign((nextNumbered++)->second);
+        else
+            row.newName.assign(name);
         // A row is marked only where its name takes the date.
         row.dateMark = tookDate ? mark : PreviewMark::None;
         row.checked = m_checked != nullptr;

@@ -1,11 +1,14 @@
 #include "window/RecordingDateFeed.h"
 
+#include "window/FileListModel.h"
+
 #include <utility>
 
 namespace korvel {
 
-RecordingDateFeed::RecordingDateFeed(RecordingDateReader::ReadFunction read, QObject* parent)
+RecordingDateFeed::RecordingDateFeed(FileListModel& rows, RecordingDateReader::ReadFunction read, QObject* parent)
     : QObject(parent),
+      m_rows(rows),
       m_reader(std::make_unique<RecordingDateReader>([this](RecordingDateResult result) { Deliver(std::move(result)); },
                                                      2, std::move(read)))
 {
@@ -48,17 +51,18 @@ void RecordingDateFeed::TakeArrived()
         arrived.swap(m_inbox);
         m_takeOverPosted = false;
     }
-    bool taken = false;
-    for (RecordingDateResult& result : arrived) {
-        if (result.visit != m_visit)
-            continue;  // of a list read before the one shown
-        if (const auto pending = m_pending.find(result.name); pending != m_pending.end())
+    std::erase_if(arrived, [this](const RecordingDateResult& result) { return result.visit != m_visit; });
+    if (arrived.empty())
+        return;  // of a list read before the one shown
+    bool asked = false;
+    for (const RecordingDateResult& result : arrived) {
+        if (const auto pending = m_pending.find(result.name); pending != m_pending.end()) {
             m_pending.erase(pending);
-        m_dates.insert_or_assign(std::move(result.name), std::move(result.date));
-        taken = true;
+            asked = true;
+        }
     }
-    if (taken)
-        emit datesArrived();
+    m_rows.TakeRecordingDates(arrived);
+    emit datesArrived(asked);
 }
 
 void RecordingDateFeed::NewList(const std::string& folder)
@@ -67,7 +71,6 @@ void RecordingDateFeed::NewList(const std::string& folder)
     Q_ASSERT(m_holds == 0);
     m_visit = folder == m_folder ? m_reader->ListReadAgain() : m_reader->SetFolder(folder);
     m_folder = folder;
-    m_dates.clear();
     m_pending.clear();
 }
 
@@ -78,20 +81,15 @@ void RecordingDateFeed::Ask(const std::vector<std::string>& names)
     m_reader->Request(names);
 }
 
+void RecordingDateFeed::ReadAfterwards(std::vector<std::string> names)
+{
+    m_reader->ReadAfterwards(std::move(names));
+}
+
 void RecordingDateFeed::Stop()
 {
     m_reader->Cancel();
     m_pending.clear();
-}
-
-RecordingDateFeed::Lookup RecordingDateFeed::Find(std::string_view name) const
-{
-    if (const auto known = m_dates.find(name); known != m_dates.end()) {
-        if (known->second)
-            return {State::Dated, &*known->second};
-        return {State::Undated, nullptr};
-    }
-    return {State::NotRead, nullptr};
 }
 
 }  // namespace korvel

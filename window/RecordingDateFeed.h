@@ -9,47 +9,42 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 namespace korvel {
 
-// The recording dates of the rows of the list shown, as far as they are known. They are
-// read off the window's thread by a RecordingDateReader; whatever arrived during one
-// turn of the event loop is taken over at once on the window's thread and announced by
-// one datesArrived(), so a thousand dates from the cache cost one refresh, not a
-// thousand.
+class FileListModel;
+
+// The recording dates of the rows of the list shown. They are read off the window's
+// thread by a RecordingDateReader; whatever arrived during one turn of the event loop is
+// put into the list's rows at once on the window's thread and announced by one
+// datesArrived(), so a thousand dates from the cache cost one refresh, not a thousand.
+// The rows asked for (the selection) are read first, then every other row of the list.
 class RecordingDateFeed : public QObject {
     Q_OBJECT
 public:
-    explicit RecordingDateFeed(RecordingDateReader::ReadFunction read = ReadRecordingDate, QObject* parent = nullptr);
+    RecordingDateFeed(FileListModel& rows, RecordingDateReader::ReadFunction read = ReadRecordingDate,
+                      QObject* parent = nullptr);
     // The reads under way end first (each is bounded), then the feed goes.
     ~RecordingDateFeed() override;
 
-    // The list of folder was read (at every fill): the dates known by name are
-    // forgotten, since after a rename or an undo a name may stand for another file. The
-    // reader keeps what it read of the folder's files as long as the folder stays.
+    // The list of folder was read (at every fill): its rows know no date yet. The reader
+    // keeps what it read of the folder's files as long as the folder stays, so after a
+    // rename or an undo the unchanged files come from its cache.
     void NewList(const std::string& folder);
 
     // These names are to be read, in this order, in place of those asked for before.
     // A name whose date is known is read again too: the reader answers from its cache
     // unless the file changed.
     void Ask(const std::vector<std::string>& names);
+    // These are read when no name asked for waits, each once for the list shown.
+    void ReadAfterwards(std::vector<std::string> names);
     // Nothing more is read; the reads under way still arrive.
     void Stop();
 
-    enum class State { NotRead, Dated, Undated };
-    struct Lookup {
-        State state = State::NotRead;
-        const std::string* date = nullptr;  // the date text when Dated
-    };
-    // What is known of name: a date stays in place while it is read again. Whether a
-    // name not read yet was asked for is IsPending's.
-    Lookup Find(std::string_view name) const;
-
-    // While an object of this lives, the dates known stay exactly as they are (a batch
-    // works on views of them); what arrives meanwhile is taken over afterwards.
+    // While an object of this lives, the rows' dates stay exactly as they are (a batch
+    // works on them); what arrives meanwhile is taken over afterwards.
     class Held {
     public:
         explicit Held(RecordingDateFeed& feed);
@@ -66,7 +61,8 @@ public:
     bool IsPending(std::string_view name) const { return m_pending.find(name) != m_pending.end(); }
 
 signals:
-    void datesArrived();
+    // asked: among the dates were some of the names asked for.
+    void datesArrived(bool asked);
 
 private:
     void Deliver(RecordingDateResult result);
@@ -77,6 +73,7 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
 
+    FileListModel& m_rows;
     int m_holds = 0;
     std::mutex m_inboxLock;
     std::vector<RecordingDateResult> m_inbox;
@@ -84,7 +81,6 @@ private:
 
     std::string m_folder;
     std::uint64_t m_visit = 0;
-    std::unordered_map<std::string, RecordingDate, NameHash, std::equal_to<>> m_dates;
     std::unordered_set<std::string, NameHash, std::equal_to<>> m_pending;
     // Last, so that it goes first: its threads deliver into the members above.
     std::unique_ptr<RecordingDateReader> m_reader;

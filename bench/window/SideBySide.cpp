@@ -5,7 +5,7 @@
 // elsewhere on the machine hits both alike.
 //
 //   korvel_bench_SideBySide [parent folder] [--quick] [--million]
-//                           [--only=read|sort|preview|fill|tree|rename|memory[,...]]
+//                           [--only=read|sort|preview|column|fill|tree|rename|memory[,...]]
 //
 // --million adds a folder of 1,000,000 entries to the 1,000, 10,000 and 100,000 (it takes
 // a while to make and to measure: fewer runs are taken at that size).
@@ -20,6 +20,7 @@
 #include "platform/FolderAccessLinux.h"
 #include "platform/FolderNameIndex.h"
 #include "platform/Locale.h"
+#include "window/FileListModel.h"
 #include "window/KorvelMain.h"
 #include "window/KorvelState.h"
 #include "window/PreviewView.h"
@@ -948,6 +949,9 @@ public:
             MeasurePreview(i);
         if (Wanted("preview"))
             MeasureRecordingDatePreview(10000);
+        for (const std::size_t count : {std::size_t{10000}, std::size_t{100000}})
+            if (Wanted("column"))
+                MeasureRecordingColumn(count);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("fill"); ++i)
             MeasureFill(i);
         for (std::size_t i = 0; i < Sizes.size() && Wanted("tree"); ++i)
@@ -1064,7 +1068,8 @@ private:
     Medians MeasureKeystrokes(korvel::TfrmKorvelMain& window, std::size_t count) const
     {
         const korvel::RenameSettings settings = window.CurrentRenameSettings();
-        const std::vector<NameAndDate> selected = window.SelectedRows();
+        const korvel::TfrmKorvelMain::SelectedRowList selectedRows = window.SelectedRows();
+        const std::vector<NameAndDate>& selected = selectedRows.rows;
         const std::size_t inSight = RowsInSight(window);
         Keystrokes keystrokes(window);
         return MeasureSideBySide(
@@ -1078,7 +1083,8 @@ private:
         Progress("keystroke to preview, " + Grouped(count) + " selected rows");
         auto window = OpenWindowWithPreview(m_folders[index], count);
         const korvel::RenameSettings settings = window->CurrentRenameSettings();
-        const std::vector<NameAndDate> selected = window->SelectedRows();
+        const korvel::TfrmKorvelMain::SelectedRowList selectedRows = window->SelectedRows();
+        const std::vector<NameAndDate>& selected = selectedRows.rows;
         const Medians medians = MeasureKeystrokes(*window, count);
         TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
@@ -1173,6 +1179,67 @@ private:
         TableRow row = MakeRow("keystroke to preview, recording dates", count, medians.korvel, medians.floor);
         SetTimeTarget(row, 15, false);
         m_rows.push_back(row);
+    }
+
+    // The recording dates of a whole folder of photos read into the "Aufnahmedatum"
+    // column and the list sorted by it: from the choice of the source and the click on
+    // the column until every row has its date and stands in its place. Once with no row
+    // selected, once with every row selected under "[&] Urlaub" and a format with the
+    // time, so that the preview follows the dates and numbers equal names. The figures:
+    // the longest the window stood still meanwhile, and the whole time beside nothing.
+    void MeasureRecordingColumn(std::size_t count)
+    {
+        Progress("generating " + Grouped(count) + " camera photos");
+        const std::string folder = m_generated.MakePhotos(count);
+        for (const bool everySelected : {false, true}) {
+            const std::string what = everySelected ? ", every photo selected" : "";
+            Progress("Aufnahmedatum column and its sort, " + Grouped(count) + " photos" + what);
+            const Repetitions repetitions = m_quick ? Repetitions{0, 1} : Repetitions{1, 3};
+            std::vector<double> blocks;
+            std::vector<double> totals;
+            for (int i = 0; i < repetitions.warmUps + repetitions.runs; ++i) {
+                // A window of its own each time: a new visit of the folder reads every file.
+                auto window = OpenWindowWithPreview(folder, count);
+                auto* list = window->findChild<QTreeView*>(QStringLiteral("XFiles"));
+                if (everySelected) {
+                    window->findChild<QComboBox*>(QStringLiteral("cbDatumsFormat"))->setCurrentIndex(2);
+                    MaskOf(*window)->setText(QStringLiteral("[&] Urlaub"));
+                } else {
+                    list->clearSelection();
+                }
+                QCoreApplication::processEvents();
+                const auto sortedAndShown = [&] {
+                    const korvel::FileListModel& rows = window->ListModel();
+                    if (rows.RecordingDatesKnown() != count ||
+                        rows.Row(0).recordingDate.clockSeconds > rows.Row(static_cast<int>(count) - 1).recordingDate.clockSeconds)
+                        return false;
+                    return !everySelected || (PreviewOf(*window).LineCount() == count &&
+                                              PreviewOf(*window).Mark(count - 1) == korvel::PreviewMark::None);
+                };
+                const auto start = Clock::now();
+                const double block = LongestBlockDuring([&] {
+                    window->findChild<QComboBox*>(QStringLiteral("cbDatumsQuelle"))
+                        ->setCurrentIndex(korvel::DateSourceRecording);
+                    window->XFilesColumnClick(korvel::ColumnRecordingDate);
+                    while (!sortedAndShown()) {
+                        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                        if (MillisecondsSince(start) > 600000)
+                            throw std::runtime_error("the recording dates did not all arrive");
+                    }
+                });
+                const double total = MillisecondsSince(start);
+                if (i >= repetitions.warmUps) {
+                    blocks.push_back(block);
+                    totals.push_back(total);
+                }
+                StopIfInterrupted();
+            }
+            TableRow blockRow = MakeRow("Aufnahmedatum column: longest block" + what, count, Median(blocks), std::nullopt);
+            SetTimeTarget(blockRow, 50, false);
+            m_rows.push_back(blockRow);
+            m_rows.push_back(MakeRow("Aufnahmedatum column: all read and sorted" + what, count, Median(totals),
+                                     std::nullopt));
+        }
     }
 
     void MeasureSelectionKeys(korvel::TfrmKorvelMain& window, std::size_t count,

@@ -1,5 +1,5 @@
-// What closing and starting cost in the settings store: the fifteen writes of the
-// shutdown (each one a complete, synced rewrite of the file) and the fifteen reads
+// What closing and starting cost in the settings store: the seventeen writes of the
+// shutdown (each one a complete, synced rewrite of the file) and the seventeen reads
 // of the start, against a file in a temporary folder.
 #include "platform/SettingsStore.h"
 #include "settings/StoredValues.h"

@@ -20,12 +20,15 @@ namespace {
 
 // exiv2's view of a BoundedFile: the parsers ask for what they need (a JPEG's header
 // segments, a PNG's chunks, a HEIF's boxes and items) and skip the image data by
-// seeking, so only what they ask for is read, within the file's limits. The visible size
-// may stop short of the file's end, for the formats that are parsed as one block.
+// seeking, so only what they ask for is read, within the file's limits. The view may
+// stop short of the file's end, for the formats that are parsed as one block, and may
+// begin inside it, for an image embedded in another file.
 class BoundedExivIo : public Exiv2::BasicIo {
 public:
-    BoundedExivIo(BoundedFile& file, std::int64_t visibleSize)
-        : m_file(file), m_size(std::min(visibleSize, file.Size()))
+    BoundedExivIo(BoundedFile& file, std::int64_t start, std::int64_t visibleSize)
+        : m_file(file),
+          m_start(std::clamp<std::int64_t>(start, 0, file.Size())),
+          m_size(std::min(visibleSize, file.Size() - m_start))
     {
     }
 
@@ -49,7 +52,7 @@ public:
             return 0;
         }
         const std::int64_t wanted = std::min<std::int64_t>(count, m_size - m_position);
-        const std::int64_t got = m_file.ReadAt(m_position, buffer, wanted);
+        const std::int64_t got = m_file.ReadAt(m_start + m_position, buffer, wanted);
         if (got <= 0) {
             // A failed read ends every loop that reads until the end.
             m_eof = true;
@@ -100,7 +103,7 @@ public:
             throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap");
         if (m_mapped.empty() && m_size > 0) {
             m_mapped.resize(static_cast<std::size_t>(m_size));
-            if (m_file.ReadAt(0, m_mapped.data(), m_size) != m_size) {
+            if (m_file.ReadAt(m_start, m_mapped.data(), m_size) != m_size) {
                 m_mapped.clear();
                 throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
             }
@@ -124,6 +127,7 @@ public:
 
 private:
     BoundedFile& m_file;
+    std::int64_t m_start;
     std::int64_t m_size;
     std::int64_t m_position = 0;
     bool m_eof = false;
@@ -158,57 +162,111 @@ constexpr PhotoFormat PhotoFormats[] = {
 
 constexpr std::int64_t FirstPartOfBlock = 1024 * 1024;
 
-const PhotoFormat* FormatOf(BoundedFile& file)
+const PhotoFormat* FormatOf(BoundedFile& file, FileRange range)
 {
-    BoundedExivIo io(file, file.Size());
+    BoundedExivIo io(file, range.offset, range.length);
     const int type = Exiv2::ImageFactory::getType(io);
     const auto found = std::find_if(std::begin(PhotoFormats), std::end(PhotoFormats),
                                     [type](const PhotoFormat& format) { return format.type == type; });
     return found == std::end(PhotoFormats) ? nullptr : found;
 }
 
-// The EXIF fields that hold the recording date, best first. The original time also
-// stands in the first directory of some raw formats.
-std::optional<std::tm> DateOf(const Exiv2::ExifData& exif)
+std::optional<DateAndFraction> ExifDate(const Exiv2::ExifData& exif, const Exiv2::ExifKey& dateKey,
+                                        const Exiv2::ExifKey& subsecondKey)
 {
-    static const Exiv2::ExifKey keys[] = {
-        Exiv2::ExifKey("Exif.Photo.DateTimeOriginal"),
-        Exiv2::ExifKey("Exif.Image.DateTimeOriginal"),
-        Exiv2::ExifKey("Exif.Photo.DateTimeDigitized"),
-        Exiv2::ExifKey("Exif.Image.DateTime"),
-    };
-    for (const Exiv2::ExifKey& key : keys) {
-        const auto found = exif.findKey(key);
-        if (found == exif.end())
-            continue;
-        if (auto date = ParseExifDateTime(found->toString()))
-            return date;
-    }
-    return std::nullopt;
+    const auto date = exif.findKey(dateKey);
+    if (date == exif.end())
+        return std::nullopt;
+    const std::optional<std::tm> fields = ParseExifDateTime(date->toString());
+    if (!fields)
+        return std::nullopt;
+    DateAndFraction found{*fields, -1};
+    if (const auto subsecond = exif.findKey(subsecondKey); subsecond != exif.end())
+        found.nanoseconds = SubsecondNanos(subsecond->toString());
+    return found;
 }
 
-std::optional<std::tm> ReadDate(BoundedFile& file, const PhotoFormat& format, std::int64_t visibleSize)
+std::optional<DateAndFraction> XmpDate(const Exiv2::XmpData& xmp, const Exiv2::XmpKey& key)
 {
-    Exiv2::BasicIo::AutoPtr io(new BoundedExivIo(file, visibleSize));
+    if (xmp.empty())
+        return std::nullopt;
+    const auto date = xmp.findKey(key);
+    return date == xmp.end() ? std::nullopt : ParseIsoDateTime(date->toString());
+}
+
+// IPTC keeps the day and the time of day apart; a day alone is its midnight.
+std::optional<DateAndFraction> IptcDate(const Exiv2::IptcData& iptc)
+{
+    if (iptc.empty())
+        return std::nullopt;
+    static const Exiv2::IptcKey dayKey("Iptc.Application2.DateCreated");
+    static const Exiv2::IptcKey timeKey("Iptc.Application2.TimeCreated");
+    const auto day = iptc.findKey(dayKey);
+    if (day == iptc.end())
+        return std::nullopt;
+    std::string text = day->toString();
+    if (const auto time = iptc.findKey(timeKey); time != iptc.end())
+        text += "T" + time->toString();
+    return ParseIsoDateTime(text);
+}
+
+// The fields that may hold the recording date, best first: those that name the moment
+// of capture, then those of its digitizing or making, last the image's own date, which
+// editing changes.
+std::optional<DateAndFraction> DateOf(const Exiv2::ExifData& exif, const Exiv2::XmpData& xmp,
+                                      const Exiv2::IptcData& iptc)
+{
+    static const Exiv2::ExifKey original("Exif.Photo.DateTimeOriginal");
+    static const Exiv2::ExifKey originalFraction("Exif.Photo.SubSecTimeOriginal");
+    // Some raw formats keep the original date in their first directory.
+    static const Exiv2::ExifKey originalInFirst("Exif.Image.DateTimeOriginal");
+    static const Exiv2::ExifKey digitized("Exif.Photo.DateTimeDigitized");
+    static const Exiv2::ExifKey digitizedFraction("Exif.Photo.SubSecTimeDigitized");
+    static const Exiv2::ExifKey changed("Exif.Image.DateTime");
+    static const Exiv2::ExifKey changedFraction("Exif.Photo.SubSecTime");
+    static const Exiv2::XmpKey xmpOriginal("Xmp.exif.DateTimeOriginal");
+    static const Exiv2::XmpKey xmpCreated("Xmp.photoshop.DateCreated");
+    static const Exiv2::XmpKey xmpMade("Xmp.xmp.CreateDate");
+    static const Exiv2::XmpKey xmpDigitized("Xmp.exif.DateTimeDigitized");
+
+    if (auto date = ExifDate(exif, original, originalFraction))
+        return date;
+    if (auto date = ExifDate(exif, originalInFirst, originalFraction))
+        return date;
+    if (auto date = XmpDate(xmp, xmpOriginal))
+        return date;
+    if (auto date = XmpDate(xmp, xmpCreated))
+        return date;
+    if (auto date = IptcDate(iptc))
+        return date;
+    if (auto date = ExifDate(exif, digitized, digitizedFraction))
+        return date;
+    if (auto date = XmpDate(xmp, xmpMade))
+        return date;
+    if (auto date = XmpDate(xmp, xmpDigitized))
+        return date;
+    return ExifDate(exif, changed, changedFraction);
+}
+
+std::optional<DateAndFraction> ReadDate(BoundedFile& file, const PhotoFormat& format, FileRange range)
+{
+    Exiv2::BasicIo::AutoPtr io(new BoundedExivIo(file, range.offset, range.length));
     Exiv2::Image::AutoPtr image = format.make(io, false);
     if (image.get() == nullptr)
         return std::nullopt;
     image->readMetadata();
-    return DateOf(image->exifData());
+    return DateOf(image->exifData(), image->xmpData(), image->iptcData());
 }
 
-// exiv2 0.27 finds no EXIF in HEIF files that place their items by base offsets (as
-// libheif writes them); libheif reads the container, exiv2 the block it returns.
-std::optional<std::tm> ReadHeifDate(BoundedFile& file)
+// EXIF blocks that another reader found in a container exiv2 does not follow (or does
+// not follow reliably), decoded by exiv2; the first block with a date gives it.
+std::optional<DateAndFraction> DateOfExifBlocks(const std::vector<std::vector<unsigned char>>& blocks)
 {
-    unsigned char head[12] = {};
-    if (file.ReadAt(0, head, sizeof head) != sizeof head || !IsHeifImage(head))
-        return std::nullopt;
-    for (const std::vector<unsigned char>& block : ReadHeifExifBlocks(file)) {
+    for (const std::vector<unsigned char>& block : blocks) {
         try {
             Exiv2::ExifData exif;
             Exiv2::ExifParser::decode(exif, block.data(), static_cast<std::uint32_t>(block.size()));
-            if (auto date = DateOf(exif))
+            if (auto date = DateOf(exif, {}, {}))
                 return date;
         } catch (...) {
             // A damaged block; another may hold the date.
@@ -217,28 +275,62 @@ std::optional<std::tm> ReadHeifDate(BoundedFile& file)
     return std::nullopt;
 }
 
-std::optional<std::tm> ReadPhotoDate(BoundedFile& file)
+std::optional<DateAndFraction> ReadDateOfRange(BoundedFile& file, FileRange range)
 {
-    const PhotoFormat* format = FormatOf(file);
+    const PhotoFormat* format = FormatOf(file, range);
     if (format == nullptr)
         return std::nullopt;
     if (format->type == Exiv2::ImageType::bmff) {
-        std::optional<std::tm> date;
+        std::optional<DateAndFraction> date;
         try {
-            date = ReadDate(file, *format, file.Size());
+            date = ReadDate(file, *format, range);
         } catch (...) {
         }
-        return date ? date : ReadHeifDate(file);
+        // exiv2 0.27 finds no EXIF in HEIF files that place their items by base offsets
+        // (as libheif writes them); libheif reads the container, exiv2 the block.
+        unsigned char head[12] = {};
+        if (!date && file.ReadAt(range.offset, head, sizeof head) == sizeof head && IsHeifImage(head))
+            date = DateOfExifBlocks(ReadHeifExifBlocks(file));
+        return date;
     }
-    if (format->parsedAsOneBlock && file.Size() > FirstPartOfBlock) {
+    if (format->parsedAsOneBlock && range.length > FirstPartOfBlock) {
         // The first part alone may end inside a directory, which exiv2 takes for damage.
         try {
-            if (auto date = ReadDate(file, *format, FirstPartOfBlock))
+            if (auto date = ReadDate(file, *format, {range.offset, FirstPartOfBlock}))
                 return date;
         } catch (const Exiv2::AnyError&) {
         }
     }
-    return ReadDate(file, *format, file.Size());
+    return ReadDate(file, *format, range);
+}
+
+// An X3F's own capture time, else the EXIF of one of its JPEG previews.
+std::optional<DateAndFraction> ReadSigmaRawDate(BoundedFile& file)
+{
+    const SigmaRawContent content = ReadSigmaRaw(file);
+    if (content.time)
+        return DateAndFraction{content.time->localFields, -1};
+    for (const FileRange& jpeg : content.jpegs) {
+        try {
+            if (auto date = ReadDateOfRange(file, jpeg))
+                return date;
+        } catch (...) {
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<DateAndFraction> ReadPhotoDate(BoundedFile& file)
+{
+    unsigned char head[16] = {};
+    const std::int64_t headSize = file.ReadAt(0, head, sizeof head);
+    const std::span<const unsigned char> first(head, static_cast<std::size_t>(std::max<std::int64_t>(headSize, 0)));
+    if (IsSigmaRaw(first))
+        return ReadSigmaRawDate(file);
+    if (IsCanonRaw3(first))
+        if (auto date = DateOfExifBlocks(ReadCanonRaw3ExifBlocks(file)))
+            return date;
+    return ReadDateOfRange(file, {0, file.Size()});
 }
 
 // The XMP toolkit keeps global tables that readMetadata updates; parsers on several
@@ -266,12 +358,13 @@ void PreparePhotoLibrary()
 std::optional<RecordedTime> ReadPhotoTime(BoundedFile& file)
 {
     try {
-        const std::optional<std::tm> date = ReadPhotoDate(file);
+        const std::optional<DateAndFraction> date = ReadPhotoDate(file);
         if (!date)
             return std::nullopt;
         RecordedTime time;
         time.clock = RecordedTime::Clock::Local;
-        time.localFields = *date;
+        time.localFields = date->fields;
+        time.nanoseconds = date->nanoseconds;
         return time;
     } catch (...) {
         // exiv2 throws its own errors and the standard library's (bad_alloc, length and

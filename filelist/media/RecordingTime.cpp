@@ -56,6 +56,25 @@ bool LooksLikeVideo(std::span<const unsigned char> head)
     return std::find(std::begin(quickTimeStarts), std::end(quickTimeStarts), firstBox) != std::end(quickTimeStarts);
 }
 
+bool IsAvi(std::span<const unsigned char> head)
+{
+    return head.size() >= 12 && FourCharacters(head, 0) == "RIFF" && FourCharacters(head, 8) == "AVI ";
+}
+
+bool IsMatroska(std::span<const unsigned char> head)
+{
+    return head.size() >= 4 && head[0] == 0x1a && head[1] == 0x45 && head[2] == 0xdf && head[3] == 0xa3;
+}
+
+namespace {
+
+bool IsVideo(std::span<const unsigned char> head)
+{
+    return LooksLikeVideo(head) || IsAvi(head) || IsMatroska(head) || IsTransportStream(head);
+}
+
+}  // namespace
+
 }  // namespace metadata
 
 namespace {
@@ -133,12 +152,15 @@ std::optional<RecordedTime> ReadRecordedTimeOfFile(int fd, const ReadLimits& lim
         return std::nullopt;
     PrepareLibrariesOnce();
     BoundedFile file(fd, info.st_size, limits);
-    std::array<unsigned char, 16> head{};
+    std::array<unsigned char, 512> head{};
     const std::int64_t headSize = file.ReadAt(0, head.data(), head.size());
     if (headSize <= 0)
         return std::nullopt;
-    if (metadata::LooksLikeVideo(std::span(head.data(), static_cast<std::size_t>(headSize))))
+    const std::span<const unsigned char> first(head.data(), static_cast<std::size_t>(headSize));
+    if (metadata::IsVideo(first))
         return metadata::ReadVideoTime(file);
+    if (metadata::IsKyoceraRaw(first))
+        return metadata::ReadKyoceraRawTime(file);
     return metadata::ReadPhotoTime(file);
 }
 

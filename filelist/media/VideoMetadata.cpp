@@ -1,5 +1,7 @@
-// The creation time of QuickTime and ISO media videos (MP4, MOV, M4V, 3GP) through
-// libavformat's demuxer for that family, fed from a BoundedFile.
+// The recording time of videos through libavformat's demuxers, fed from a BoundedFile:
+// QuickTime and ISO media (MP4, MOV, M4V, 3GP), AVI, Matroska and WebM, and the MPEG
+// transport streams of AVCHD camcorders. Each file goes to the one demuxer its first
+// bytes name, never to a probe of all of them.
 
 #include "filelist/media/MetadataReaders.h"
 
@@ -10,8 +12,10 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace korvel::metadata {
@@ -61,6 +65,21 @@ int Interrupted(void* opaque)
     return static_cast<BoundedFile*>(opaque)->TimeIsUp() ? 1 : 0;
 }
 
+// What each container needs of its demuxer. An AVI is read as a stream: its header list
+// stands before the media data, and a seekable AVI would be read on to its index at the
+// end. Of a transport stream only the first packets are wanted, unparsed.
+struct Container {
+    const char* demuxer;
+    bool seekable;
+    int flags;
+    const char* probeBytes;  // how far the demuxer looks for the stream's programs
+};
+
+constexpr Container QuickTime{"mov", true, 0, nullptr};
+constexpr Container Avi{"avi", false, AVFMT_FLAG_IGNIDX, nullptr};
+constexpr Container Matroska{"matroska", true, 0, nullptr};
+constexpr Container TransportStream{"mpegts", true, AVFMT_FLAG_NOPARSE | AVFMT_FLAG_NOFILLIN, "1048576"};
+
 class Demuxer {
 public:
     Demuxer() = default;
@@ -75,8 +94,8 @@ public:
     }
 
     // Reads the container's header (never the media data); false for anything that is
-    // not a readable QuickTime or ISO media file within the file's limits.
-    bool Open(VideoSource& source)
+    // not a readable file of the container within the file's limits.
+    bool Open(VideoSource& source, const Container& container)
     {
         auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
         if (buffer == nullptr)
@@ -86,24 +105,45 @@ public:
             av_free(buffer);
             return false;
         }
+        if (!container.seekable)
+            m_io->seekable = 0;
         m_format = avformat_alloc_context();
         if (m_format == nullptr)
             return false;
         m_format->pb = m_io;
+        m_format->flags |= container.flags;
         m_format->interrupt_callback = {Interrupted, &source.file};
-        // The one demuxer of the family, named rather than probed, so no other
-        // container's reader ever sees the file.
-        const AVInputFormat* quickTime = av_find_input_format("mov");
-        return quickTime != nullptr && avformat_open_input(&m_format, nullptr, quickTime, nullptr) == 0;
+        AVDictionary* options = nullptr;
+        if (container.probeBytes != nullptr)
+            av_dict_set(&options, "probesize", container.probeBytes, 0);
+        const AVInputFormat* format = av_find_input_format(container.demuxer);
+        const bool opened = format != nullptr && avformat_open_input(&m_format, nullptr, format, &options) == 0;
+        av_dict_free(&options);
+        return opened;
     }
 
-    const char* CreationTime() const
+    const char* Tag(const char* key) const { return TagOf(m_format->metadata, key); }
+
+    // The tag as the first stream that has it holds it.
+    const char* StreamTag(const char* key) const
     {
-        const AVDictionaryEntry* entry = av_dict_get(m_format->metadata, "creation_time", nullptr, 0);
+        for (unsigned i = 0; i < m_format->nb_streams; ++i)
+            if (const char* value = TagOf(m_format->streams[i]->metadata, key))
+                return value;
+        return nullptr;
+    }
+
+    // The next packet's data, or false at the end, at an error or once the file's limits
+    // are reached.
+    bool NextPacket(AVPacket* packet) { return av_read_frame(m_format, packet) >= 0; }
+
+private:
+    static const char* TagOf(const AVDictionary* tags, const char* key)
+    {
+        const AVDictionaryEntry* entry = av_dict_get(tags, key, nullptr, 0);
         return entry != nullptr ? entry->value : nullptr;
     }
 
-private:
     AVIOContext* m_io = nullptr;
     AVFormatContext* m_format = nullptr;
 };
@@ -156,6 +196,136 @@ std::optional<std::int64_t> UtcSecondsOf(std::string_view text)
     return days * 86400 + fields->tm_hour * 3600 + fields->tm_min * 60 + fields->tm_sec;
 }
 
+std::optional<RecordedTime> UtcTime(const char* text)
+{
+    const std::optional<std::int64_t> seconds = text != nullptr ? UtcSecondsOf(text) : std::nullopt;
+    if (!seconds)
+        return std::nullopt;
+    RecordedTime time;
+    time.clock = RecordedTime::Clock::Utc;
+    time.utcSeconds = *seconds;
+    return time;
+}
+
+std::optional<RecordedTime> LocalTime(const std::optional<std::tm>& fields)
+{
+    if (!fields)
+        return std::nullopt;
+    RecordedTime time;
+    time.clock = RecordedTime::Clock::Local;
+    time.localFields = *fields;
+    return time;
+}
+
+std::optional<RecordedTime> LocalTime(const char* text)
+{
+    return text != nullptr ? LocalTime(ParseExifDateTime(text)) : std::nullopt;
+}
+
+// Apple's creation date, "2024-03-05T07:08:09+0100", is the local time the phone showed
+// with its offset from UTC: the time its user saw, before the movie header's UTC moment.
+// A header without a creation time (zero, as many tools write) has none.
+std::optional<RecordedTime> ReadQuickTimeTime(BoundedFile& file)
+{
+    if (!MovieBoxIsWhole(file))
+        return std::nullopt;
+    VideoSource source{file};
+    Demuxer demuxer;
+    if (!demuxer.Open(source, QuickTime))
+        return std::nullopt;
+    if (auto time = LocalTime(demuxer.Tag("com.apple.quicktime.creationdate")))
+        return time;
+    return UtcTime(demuxer.Tag("creation_time"));
+}
+
+std::uint32_t LittleEndian32(const unsigned char* bytes)
+{
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | std::uint32_t{bytes[3]} << 24;
+}
+
+// The text of the IDIT chunk in an AVI's header list. libavformat takes the two forms
+// "TUE MAR 05 07:08:09 2024" and "2024/03/05 07:08:09" from it, but not the one many
+// cameras write, "2024:03:05 07:08:09".
+std::optional<std::string> IditText(BoundedFile& file)
+{
+    constexpr int MostChunks = 256;
+    constexpr std::uint32_t MostIditBytes = 64;
+    unsigned char header[12];
+    std::int64_t offset = 12;  // behind "RIFF", its size and "AVI "
+    std::int64_t end = file.Size();
+    for (int count = 0; count < MostChunks && offset + 8 <= end; ++count) {
+        if (file.ReadAt(offset, header, sizeof header) < 8)
+            return std::nullopt;
+        const std::string_view id(reinterpret_cast<const char*>(header), 4);
+        const std::int64_t size = LittleEndian32(header + 4);
+        if (id == "LIST" && size >= 4 && std::string_view(reinterpret_cast<const char*>(header) + 8, 4) == "hdrl") {
+            // Into the header list; nothing behind it is looked at.
+            end = std::min(end, offset + 8 + size);
+            offset += 12;
+            continue;
+        }
+        if (id == "IDIT") {
+            char text[MostIditBytes] = {};
+            const std::int64_t wanted = std::min<std::int64_t>(size, sizeof text - 1);
+            if (file.ReadAt(offset + 8, text, wanted) != wanted)
+                return std::nullopt;
+            return std::string(text);
+        }
+        offset += 8 + size + (size & 1);
+    }
+    return std::nullopt;
+}
+
+// A camera's EXIF block in the stream header ("strd"), which libavformat decodes into
+// the stream's tags; else the IDIT chunk, which it gives as the creation time. Both are
+// the camera's clock.
+std::optional<RecordedTime> ReadAviTime(BoundedFile& file)
+{
+    VideoSource source{file};
+    Demuxer demuxer;
+    if (!demuxer.Open(source, Avi))
+        return std::nullopt;
+    if (auto time = LocalTime(demuxer.StreamTag("DateTimeOriginal")))
+        return time;
+    if (auto time = LocalTime(demuxer.StreamTag("DateTimeDigitized")))
+        return time;
+    if (auto time = LocalTime(demuxer.Tag("creation_time")))
+        return time;
+    const std::optional<std::string> idit = IditText(file);
+    return idit ? LocalTime(ParseExifDateTime(*idit)) : std::nullopt;
+}
+
+std::optional<RecordedTime> ReadMatroskaTime(BoundedFile& file)
+{
+    VideoSource source{file};
+    Demuxer demuxer;
+    if (!demuxer.Open(source, Matroska))
+        return std::nullopt;
+    return UtcTime(demuxer.Tag("creation_time"));
+}
+
+// The camcorder writes its MDPM block with every group of pictures; the first packets of
+// the video stream hold it or the file has none.
+std::optional<RecordedTime> ReadTransportStreamTime(BoundedFile& file)
+{
+    constexpr int MostPackets = 64;
+    VideoSource source{file};
+    Demuxer demuxer;
+    if (!demuxer.Open(source, TransportStream))
+        return std::nullopt;
+    AVPacket* packet = av_packet_alloc();
+    if (packet == nullptr)
+        return std::nullopt;
+    std::optional<std::tm> date;
+    for (int count = 0; count < MostPackets && !date && demuxer.NextPacket(packet); ++count) {
+        if (packet->data != nullptr && packet->size > 0)
+            date = FindMdpmDate(std::span<const unsigned char>(packet->data, static_cast<std::size_t>(packet->size)));
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    return LocalTime(date);
+}
+
 }  // namespace
 
 void PrepareVideoLibrary()
@@ -166,21 +336,16 @@ void PrepareVideoLibrary()
 std::optional<RecordedTime> ReadVideoTime(BoundedFile& file)
 {
     try {
-        if (!MovieBoxIsWhole(file))
-            return std::nullopt;
-        VideoSource source{file};
-        Demuxer demuxer;
-        if (!demuxer.Open(source))
-            return std::nullopt;
-        // A header without a creation time (zero, as many tools write) has none.
-        const char* text = demuxer.CreationTime();
-        const std::optional<std::int64_t> seconds = text != nullptr ? UtcSecondsOf(text) : std::nullopt;
-        if (!seconds)
-            return std::nullopt;
-        RecordedTime time;
-        time.clock = RecordedTime::Clock::Utc;
-        time.utcSeconds = *seconds;
-        return time;
+        unsigned char head[512] = {};
+        const std::int64_t got = file.ReadAt(0, head, sizeof head);
+        const std::span<const unsigned char> first(head, static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
+        if (IsAvi(first))
+            return ReadAviTime(file);
+        if (IsMatroska(first))
+            return ReadMatroskaTime(file);
+        if (IsTransportStream(first))
+            return ReadTransportStreamTime(file);
+        return ReadQuickTimeTime(file);
     } catch (...) {
         return std::nullopt;
     }

@@ -17,6 +17,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <initializer_list>
@@ -24,6 +25,7 @@ extern "C" {
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace korvel::test {
 
@@ -223,14 +225,22 @@ inline std::string PngWithExifChunkAtTheEnd(ExifFields fields)
     return png.substr(0, end) + PngChunk("eXIf", ExifBlock(fields)) + png.substr(end);
 }
 
-// A video made by libavformat's muxer (mp4, mov, 3gp, ipod for M4V) with frames of
-// frameBytes bytes each, the movie header first (faststart) or, as most cameras write
-// it, behind the media data; creationTime in UTC ("2024-03-05T06:08:09Z") or none.
+// A video made by libavformat's muxer (mp4, mov, 3gp, ipod for M4V, matroska, webm,
+// mpegts) with frames of frameBytes bytes each, the movie header first (faststart) or,
+// as most cameras write it, behind the media data; creationTime in UTC
+// ("2024-03-05T06:08:09Z") or none. appleCreationDate goes into the keys Apple's phones
+// write ("2024-03-05T07:08:09+0100"); each frame begins with framePrefix (an H.264
+// frame's NAL units); m2ts writes a transport stream's packets as AVCHD does, with a
+// time stamp in front of each.
 struct VideoSample {
     const char* muxer = "mp4";
     const char* creationTime = nullptr;
     bool headerFirst = false;
     int frameBytes = 100;
+    const char* appleCreationDate = nullptr;
+    AVCodecID codec = AV_CODEC_ID_MPEG4;
+    std::string framePrefix{};
+    bool m2ts = false;
 };
 
 inline void WriteVideo(const std::string& path, const VideoSample& sample)
@@ -240,23 +250,31 @@ inline void WriteVideo(const std::string& path, const VideoSample& sample)
     ASSERT_GE(avformat_alloc_output_context2(&output, nullptr, sample.muxer, path.c_str()), 0) << sample.muxer;
     AVStream* stream = avformat_new_stream(output, nullptr);
     stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-    stream->codecpar->codec_id = AV_CODEC_ID_MPEG4;
+    stream->codecpar->codec_id = sample.codec;
     stream->codecpar->width = 16;
     stream->codecpar->height = 16;
     stream->time_base = {1, 25};
     if (sample.creationTime != nullptr)
         av_dict_set(&output->metadata, "creation_time", sample.creationTime, 0);
     AVDictionary* options = nullptr;
+    if (sample.appleCreationDate != nullptr) {
+        av_dict_set(&output->metadata, "com.apple.quicktime.creationdate", sample.appleCreationDate, 0);
+        av_dict_set(&options, "movflags", "use_metadata_tags", 0);
+    }
     if (sample.headerFirst)
-        av_dict_set(&options, "movflags", "faststart", 0);
+        av_dict_set(&options, "movflags", "faststart", AV_DICT_APPEND);
+    if (sample.m2ts)
+        av_dict_set(&options, "mpegts_m2ts_mode", "1", 0);
     ASSERT_GE(avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE), 0) << path;
     ASSERT_GE(avformat_write_header(output, &options), 0) << sample.muxer;
     av_dict_free(&options);
+    const int frameBytes = std::max(sample.frameBytes, static_cast<int>(sample.framePrefix.size()));
     for (int frame = 0; frame < 3; ++frame) {
         AVPacket* packet = av_packet_alloc();
-        ASSERT_GE(av_new_packet(packet, sample.frameBytes), 0);
-        for (int i = 0; i < sample.frameBytes; ++i)
+        ASSERT_GE(av_new_packet(packet, frameBytes), 0);
+        for (int i = 0; i < frameBytes; ++i)
             packet->data[i] = static_cast<std::uint8_t>(i * 7 + frame);
+        std::copy(sample.framePrefix.begin(), sample.framePrefix.end(), packet->data);
         packet->pts = packet->dts = frame;
         packet->flags = frame == 0 ? AV_PKT_FLAG_KEY : 0;
         av_packet_rescale_ts(packet, {1, 25}, stream->time_base);
@@ -266,6 +284,192 @@ inline void WriteVideo(const std::string& path, const VideoSample& sample)
     EXPECT_GE(av_write_trailer(output), 0);
     avio_closep(&output->pb);
     avformat_free_context(output);
+}
+
+// A little-endian directory holding these text fields (tag, text without its
+// terminating zero), its values behind it, its offsets counted as if it stood at `at`.
+using TextFields = std::initializer_list<std::pair<int, std::string_view>>;
+inline std::string DirectoryOfTextFields(TextFields fields, std::size_t at)
+{
+    const std::size_t valuesAt = at + 2 + 12 * fields.size() + 4;
+    std::string directory = LittleEndian(fields.size(), 2);
+    std::string values;
+    for (const auto& [tag, text] : fields) {
+        const std::string value = std::string(text) + std::string(1, '\0');
+        directory += LittleEndian(tag, 2) + LittleEndian(2, 2) + LittleEndian(value.size(), 4);
+        if (value.size() <= 4) {
+            directory += value + std::string(4 - value.size(), '\0');
+        } else {
+            directory += LittleEndian(valuesAt + values.size(), 4);
+            values += value + std::string(value.size() % 2, '\0');
+        }
+    }
+    return directory + LittleEndian(0, 4) + values;
+}
+
+// A TIFF structure whose one directory holds the text fields, as a raw file's EXIF
+// directory stands alone.
+inline std::string TiffOfTextFields(TextFields fields)
+{
+    return "II*" + std::string(1, '\0') + LittleEndian(8, 4) + DirectoryOfTextFields(fields, 8);
+}
+
+// A Canon CR3 as the cameras lay it out: the file type box (brand "crx "), the movie
+// box holding Canon's own box (a "uuid" box) with the CMT1 box (the first directory),
+// the CMT2 box (the EXIF directory) and further boxes, then the media data.
+// afterMovie goes between the movie box and the media data (the preview's box).
+inline std::string CanonRaw3(TextFields firstDirectory, TextFields exifDirectory, std::string_view afterMovie = {})
+{
+    static constexpr unsigned char canon[16] = {0x85, 0xc0, 0xb6, 0x87, 0x82, 0x0f, 0x11, 0xe0,
+                                                0x81, 0x11, 0xf4, 0xce, 0x46, 0x2b, 0x6a, 0x48};
+    const std::string canonBox =
+        Box("uuid", std::string(reinterpret_cast<const char*>(canon), 16) + Box("CNCV", "CanonCR3_001/00.09.00/00.00.00") +
+                        Box("CCTP", std::string(12, '\0')) + Box("CMT1", TiffOfTextFields(firstDirectory)) +
+                        Box("CMT2", TiffOfTextFields(exifDirectory)) + Box("THMB", std::string(32, '\0')));
+    const std::string movie = Box("moov", canonBox + Box("mvhd", std::string(100, '\0')));
+    return Box("ftyp", "crx " + BigEndian(1, 4) + "crx isom") + movie + std::string(afterMovie) +
+           Box("mdat", std::string(2000, '\x5a'));
+}
+
+// An X3F: its header, the sections, and at the end the directory of the sections with
+// its offset. properties go into the property list in UTF-16; jpeg, where given, into a
+// preview section.
+inline std::string SigmaRaw(std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> properties,
+                            std::string_view jpeg = {})
+{
+    const auto utf16 = [](std::u16string_view text) {
+        std::string bytes;
+        for (const char16_t c : text)
+            bytes += LittleEndian(c, 2);
+        return bytes + LittleEndian(0, 2);
+    };
+    std::string entries;
+    std::string characters;
+    for (const auto& [name, value] : properties) {
+        entries += LittleEndian(characters.size() / 2, 4);
+        characters += utf16(name);
+        entries += LittleEndian(characters.size() / 2, 4);
+        characters += utf16(value);
+    }
+    const std::string propertyList = "SECp" + LittleEndian(0x00020000, 4) + LittleEndian(properties.size(), 4) +
+                                     LittleEndian(0, 4) + LittleEndian(0, 4) + LittleEndian(characters.size() / 2, 4) +
+                                     entries + characters;
+    std::string file = "FOVb" + LittleEndian(0x00020002, 4) + std::string(16, '\x11') + std::string(16, '\0');
+    file.resize(0x100, '\0');
+    struct Placed {
+        std::size_t offset;
+        std::size_t length;
+        const char* type;
+    };
+    std::vector<Placed> sections;
+    if (properties.size() > 0) {
+        sections.push_back({file.size(), propertyList.size(), "PROP"});
+        file += propertyList;
+    }
+    if (!jpeg.empty()) {
+        const std::string preview = "SECi" + LittleEndian(0x00020000, 4) + LittleEndian(2, 4) + LittleEndian(18, 4) +
+                                    LittleEndian(16, 4) + LittleEndian(12, 4) + LittleEndian(0, 4) + std::string(jpeg);
+        sections.push_back({file.size(), preview.size(), "IMA2"});
+        file += preview;
+    }
+    const std::size_t directory = file.size();
+    file += "SECd" + LittleEndian(0x00020000, 4) + LittleEndian(sections.size(), 4);
+    for (const Placed& section : sections)
+        file += LittleEndian(section.offset, 4) + LittleEndian(section.length, 4) + section.type;
+    return file + LittleEndian(directory, 4);
+}
+
+// A Kyocera raw file's header: its texts written back to front, the maker's name at 25,
+// the original date ("2024:03:05 07:08:09") at 33, then image data.
+inline std::string KyoceraRaw(std::string_view date)
+{
+    std::string file(0x100, '\0');
+    const std::string maker = "KYOCERA";
+    std::copy(maker.rbegin(), maker.rend(), file.begin() + 25);
+    std::copy(date.rbegin(), date.rend(), file.begin() + 33);
+    const std::string model = "N DIGITAL";
+    std::copy(model.rbegin(), model.rend(), file.begin() + 12);
+    return file + std::string(4096, '\x33');
+}
+
+// A RIFF chunk, padded to an even length.
+inline std::string RiffChunk(std::string_view id, std::string_view payload)
+{
+    return std::string(id) + LittleEndian(payload.size(), 4) + std::string(payload) +
+           std::string(payload.size() % 2, '\0');
+}
+
+// An AVI of three Motion JPEG frames as older cameras write it: idit, where given, is
+// the IDIT chunk's text ("TUE MAR 05 07:08:09 2024"); strdExif, where given, a TIFF
+// directory of EXIF fields for the stream header's "strd" chunk (offsets from its
+// start, as the cameras count them: DirectoryOfTextFields(fields, 0)).
+inline std::string Avi(std::string_view idit, std::string_view strdExif = {})
+{
+    const std::string mainHeader = LittleEndian(40000, 4) + std::string(8, '\0') + LittleEndian(0x10, 4) +
+                                   LittleEndian(3, 4) + LittleEndian(0, 4) + LittleEndian(1, 4) +
+                                   LittleEndian(0, 4) + LittleEndian(16, 4) + LittleEndian(16, 4) +
+                                   std::string(16, '\0');
+    const std::string streamHeader = "vidsMJPG" + std::string(12, '\0') + LittleEndian(1, 4) + LittleEndian(25, 4) +
+                                     LittleEndian(0, 4) + LittleEndian(3, 4) + LittleEndian(0, 4) +
+                                     LittleEndian(0xffffffff, 4) + LittleEndian(0, 4) + std::string(8, '\0');
+    const std::string format = LittleEndian(40, 4) + LittleEndian(16, 4) + LittleEndian(16, 4) + LittleEndian(1, 2) +
+                               LittleEndian(24, 2) + "MJPG" + LittleEndian(768, 4) + std::string(16, '\0');
+    std::string streamList = "strl" + RiffChunk("strh", streamHeader) + RiffChunk("strf", format);
+    if (!strdExif.empty())
+        streamList += RiffChunk("strd", "AVIF" + std::string(4, '\0') + std::string(strdExif));
+    std::string headerList = "hdrl" + RiffChunk("avih", mainHeader) + RiffChunk("LIST", streamList);
+    if (!idit.empty())
+        headerList += RiffChunk("IDIT", std::string(idit) + "\n" + std::string(1, '\0'));
+    const std::string frame = "\xff\xd8\xff\xd9";
+    std::string movie = "movi";
+    std::string index;
+    for (int i = 0; i < 3; ++i) {
+        index += "00dc" + LittleEndian(0x10, 4) + LittleEndian(4 + 12 * i, 4) + LittleEndian(frame.size(), 4);
+        movie += RiffChunk("00dc", frame);
+    }
+    return RiffChunk("RIFF", "AVI " + RiffChunk("LIST", headerList) + RiffChunk("LIST", movie) +
+                                 RiffChunk("idx1", index));
+}
+
+// An H.264 SEI NAL unit with the MDPM block AVCHD camcorders write: date and time (BCD,
+// "2024-03-05 07:08:09") in tags 0x18 and 0x19, between two other tags, escaped as the
+// stream needs it (a 3 after two zeros where a 0 to 3 follows).
+inline std::string MdpmSei(int year, int month, int day, int hour, int minute, int second)
+{
+    const auto bcd = [](int value) { return static_cast<char>((value / 10) << 4 | (value % 10)); };
+    std::string block("\x17\xee\x8c\x60\xf8\x4d\x11\xd9\x8c\xd6\x08\x00\x20\x0c\x9a\x66", 16);
+    block += std::string("MDPM") + '\x04';
+    block += std::string("\x13\x00\x00\x00\x01", 5);  // some other field first
+    block += std::string(1, '\x18') + '\x00' + bcd(year / 100) + bcd(year % 100) + bcd(month);
+    block += std::string(1, '\x19') + bcd(day) + bcd(hour) + bcd(minute) + bcd(second);
+    block += std::string("\xe0\x00\x00\x00\x02", 5);
+    std::string payload = std::string(1, '\x05') + static_cast<char>(block.size()) + block + '\x80';
+    std::string escaped;
+    int zeros = 0;
+    for (const char c : payload) {
+        if (zeros >= 2 && static_cast<unsigned char>(c) <= 3) {
+            escaped += '\x03';
+            zeros = 0;
+        }
+        escaped += c;
+        zeros = c == '\0' ? zeros + 1 : 0;
+    }
+    return std::string("\x00\x00\x00\x01\x09\xf0", 6) + std::string("\x00\x00\x00\x01\x06", 5) + escaped +
+           std::string("\x00\x00\x00\x01\x65\x88\x84", 7);
+}
+
+using MetadataFields = std::initializer_list<std::pair<const char*, const char*>>;
+
+// Writes the XMP and IPTC fields (key, text) into the image file with exiv2.
+inline void WriteXmpAndIptc(const std::string& path, MetadataFields xmp, MetadataFields iptc)
+{
+    auto image = Exiv2::ImageFactory::open(path);
+    image->readMetadata();
+    for (const auto& [key, value] : xmp)
+        image->xmpData()[key] = value;
+    for (const auto& [key, value] : iptc)
+        image->iptcData()[key] = value;
+    image->writeMetadata();
 }
 
 }  // namespace korvel::test

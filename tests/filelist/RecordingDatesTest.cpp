@@ -19,6 +19,18 @@ using namespace std::chrono_literals;
 
 constexpr std::pair<const char*, const char*> Original{"Exif.Photo.DateTimeOriginal", "2024:03:05 07:08:09"};
 
+// A read date as the list writes it, so the tables state what they expect.
+std::optional<std::string> Text(const RecordingDateOrNone& date)
+{
+    return date ? std::optional<std::string>(RecordingDateText(*date, 0)) : std::nullopt;
+}
+
+// The date the counting reader below gives each name, one of its own.
+RecordingDate DateOfName(const std::string& name)
+{
+    return RecordingDate{static_cast<std::int64_t>(std::hash<std::string>{}(name) % 1000000000), -1};
+}
+
 TEST(RecordingDateText, PhotosKeepTheCamerasClockVideosTurnUtcIntoLocalTime)
 {
     const test::ByteNameFolder folder;
@@ -36,7 +48,7 @@ TEST(RecordingDateText, PhotosKeepTheCamerasClockVideosTurnUtcIntoLocalTime)
     struct Case {
         const char* zone;
         const std::string& path;
-        RecordingDate expected;
+        std::optional<std::string> expected;
     } const cases[] = {
         {test::PinnedTimeZone::CentralEurope, photo, "05.03.2024 07:08:09"},
         {"UTC0", photo, "05.03.2024 07:08:09"},
@@ -48,7 +60,7 @@ TEST(RecordingDateText, PhotosKeepTheCamerasClockVideosTurnUtcIntoLocalTime)
     };
     for (const Case& c : cases) {
         const test::PinnedTimeZone zone(c.zone);
-        EXPECT_EQ(ReadRecordingDate(c.path), c.expected) << c.path << " in " << c.zone;
+        EXPECT_EQ(Text(ReadRecordingDate(c.path)), c.expected) << c.path << " in " << c.zone;
     }
 }
 
@@ -57,11 +69,12 @@ TEST(RecordingDateCache, KnowsADateOrItsAbsenceOnlyForTheVersionItWasReadFrom)
     RecordingDateCache cache;
     const FileVersion photo{1, 100, 5000, 1700000000, 0};
     const FileVersion document{1, 101, 300, 1700000000, 0};
-    cache.Store(photo, "05.03.2024 07:08:09");
+    const RecordingDate date{1709622489, 370000000};
+    cache.Store(photo, date);
     cache.Store(document, std::nullopt);
 
-    EXPECT_EQ(cache.Find(photo), std::optional<RecordingDate>("05.03.2024 07:08:09"));
-    EXPECT_EQ(cache.Find(document), std::make_optional<RecordingDate>()) << "known to have none";
+    EXPECT_EQ(cache.Find(photo), std::optional<RecordingDateOrNone>(date));
+    EXPECT_EQ(cache.Find(document), std::make_optional<RecordingDateOrNone>()) << "known to have none";
     FileVersion rewritten = photo;
     rewritten.modifiedNanoseconds = 1;
     FileVersion resized = photo;
@@ -129,12 +142,12 @@ protected:
             const std::lock_guard lock(m_lock);
             m_delivered.push_back(std::move(result));
         };
-        auto read = [this, gate](const std::string& path) -> RecordingDate {
+        auto read = [this, gate](const std::string& path) -> RecordingDateOrNone {
             if (gate != nullptr)
                 gate->Pass();
             const std::lock_guard lock(m_lock);
             ++m_reads[path.substr(path.rfind('/') + 1)];
-            return "date of " + path.substr(path.rfind('/') + 1);
+            return DateOfName(path.substr(path.rfind('/') + 1));
         };
         return std::make_unique<RecordingDateReader>(deliver, threads, read);
     }
@@ -193,7 +206,7 @@ TEST_F(RecordingDateReaderTest, DeliversEveryRequestedNameExactlyOnce)
         if (result.name == "missing.jpg")
             EXPECT_EQ(result.date, std::nullopt);
         else
-            EXPECT_EQ(result.date, "date of " + result.name);
+            EXPECT_EQ(result.date, DateOfName(result.name));
     }
     EXPECT_EQ(ReadsOf("missing.jpg"), 0);
 }
@@ -263,6 +276,58 @@ TEST_F(RecordingDateReaderTest, ANewRequestReplacesTheNamesStillWaiting)
     ASSERT_EQ(delivered.size(), 6u);
     for (std::size_t i = 0; i < second.size(); ++i)
         EXPECT_EQ(delivered[i + 1].name, second[i]);
+}
+
+// The whole list is read after the rows asked for: the selection first, then every
+// other name once; a request meanwhile goes before the rest.
+TEST_F(RecordingDateReaderTest, NamesHandedOverForAfterwardsAreReadOnceAfterTheRequestedOnes)
+{
+    const std::vector<std::string> all = Names("photo", 30);
+    MakeFiles(all);
+    Gate gate;
+    auto reader = MakeReader(1, &gate);
+    reader->SetFolder(m_folder.Path());
+    reader->Request({"photo20.jpg", "photo3.jpg"});
+    reader->ReadAfterwards(all);
+    ASSERT_TRUE(gate.WaitForArrivals(1));  // photo20.jpg is under way
+    reader->Request({"photo29.jpg"});
+    EXPECT_EQ(reader->Waiting(), 2u) << "the one under way and the one asked for; the rest is not asked for";
+    gate.Open();
+    ASSERT_TRUE(reader->WaitUntilIdle(30s));
+
+    std::vector<std::string> order;
+    for (const RecordingDateResult& result : Delivered())
+        order.push_back(result.name);
+    ASSERT_EQ(order.size(), all.size()) << "each name once";
+    EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 3),
+              (std::vector<std::string>{"photo20.jpg", "photo29.jpg", "photo0.jpg"}))
+        << "photo3.jpg was dropped by the second request and comes with the rest";
+    std::vector<std::string> rest;
+    for (const std::string& name : all)
+        if (name != "photo20.jpg" && name != "photo29.jpg")
+            rest.push_back(name);
+    EXPECT_EQ(std::vector<std::string>(order.begin() + 2, order.end()), rest) << "the rest in list order";
+    EXPECT_EQ(AllReads(), 30);
+}
+
+TEST_F(RecordingDateReaderTest, ANewVisitOrACancelDropsWhatWasToBeReadAfterwards)
+{
+    const std::vector<std::string> all = Names("photo", 20);
+    MakeFiles(all);
+    Gate gate;
+    auto reader = MakeReader(1, &gate);
+    reader->SetFolder(m_folder.Path());
+    reader->ReadAfterwards(all);
+    ASSERT_TRUE(gate.WaitForArrivals(1));
+    reader->Cancel();
+    gate.Open();
+    ASSERT_TRUE(reader->WaitUntilIdle(30s));
+    EXPECT_EQ(AllReads(), 1) << "only the read under way";
+
+    reader->ReadAfterwards(all);
+    reader->ListReadAgain();
+    ASSERT_TRUE(reader->WaitUntilIdle(30s));
+    EXPECT_LE(AllReads(), 2) << "at most the one under way when the visit ended";
 }
 
 TEST_F(RecordingDateReaderTest, CancelLetsOnlyTheReadsUnderWayEnd)
@@ -351,7 +416,7 @@ TEST_F(RecordingDateReaderTest, RealFilesOfEveryKindIncludingDamagedOnes)
     const std::string notUtf8 = "\xff\xfe.jpg";
     test::WriteWholeFile(m_folder.PathOf(notUtf8), photoBytes);
 
-    const std::map<std::string, RecordingDate> expected{
+    const std::map<std::string, std::optional<std::string>> expected{
         {"photo.jpg", "05.03.2024 07:08:09"}, {"cut.jpg", std::nullopt},
         {"photo named as video.mp4", "05.03.2024 07:08:09"}, {"plain.jpg", std::nullopt},
         {"notes.jpg", std::nullopt}, {"clip.mp4", "05.03.2024 07:08:09"},
@@ -362,12 +427,12 @@ TEST_F(RecordingDateReaderTest, RealFilesOfEveryKindIncludingDamagedOnes)
         names.push_back(name);
 
     std::mutex lock;
-    std::map<std::string, RecordingDate> delivered;
+    std::map<std::string, std::optional<std::string>> delivered;
     int deliveries = 0;
     RecordingDateReader reader([&](RecordingDateResult result) {
         const std::lock_guard guard(lock);
         ++deliveries;
-        delivered[result.name] = result.date;
+        delivered[result.name] = Text(result.date);
     });
     reader.SetFolder(m_folder.Path());
     reader.Request(names);

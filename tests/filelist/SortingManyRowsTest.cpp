@@ -38,6 +38,16 @@ std::vector<FileEntry> ManyRows()
         std::snprintf(date, sizeof date, "%02u.03.2024 1%u:00:0%u", 1 + static_cast<unsigned>(random() % 3),
                       static_cast<unsigned>(random() % 2), static_cast<unsigned>(random() % 3));
         row.dateText = random() % 50 == 0 ? std::string("kein Datum") : std::string(date);
+        // Recording dates of bursts: few seconds, fractions and none, undated rows.
+        switch (random() % 4) {
+        case 0: break;
+        case 1: row.recordingState = RecordingState::Undated; break;
+        default:
+            row.recordingState = RecordingState::Dated;
+            row.recordingDate.clockSeconds = 1709622480 + static_cast<std::int64_t>(random() % 20);
+            row.recordingDate.nanoseconds = random() % 3 == 0 ? -1 : static_cast<std::int32_t>(random() % 4) * 250000000;
+            break;
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -56,7 +66,7 @@ TEST(SortRowsManyTest, GivesTheOrderOfCompareRowsForThousandsOfRows)
 {
     const test::PinnedCollation collation("de_DE");
     const std::vector<FileEntry> unsorted = ManyRows();
-    for (int column : {ColumnName, ColumnSize, ColumnType, ColumnDate}) {
+    for (int column : {ColumnName, ColumnSize, ColumnType, ColumnDate, ColumnRecordingDate}) {
         for (bool ascending : {true, false}) {
             std::vector<FileEntry> rows = unsorted;
             SortRows(rows, column, ascending);

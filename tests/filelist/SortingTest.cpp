@@ -1,4 +1,5 @@
 #include "filelist/FileList.h"
+#include "filelist/LocalDates.h"
 #include "platform/Collation.h"
 
 #include "common/PinnedCollation.h"
@@ -20,6 +21,24 @@ FileEntry File(std::string name, std::string sizeText = "1 KB", std::string type
     row.sizeText = std::move(sizeText);
     row.typeText = std::move(typeText);
     row.dateText = std::move(dateText);
+    return row;
+}
+
+// A photo whose recording date has been read: clock seconds of the date text, and the
+// fraction of the second where it has one.
+FileEntry Photo(std::string name, std::string recorded, std::int32_t nanoseconds = -1,
+                std::string modified = "01.01.2025 12:00:00")
+{
+    FileEntry row = File(std::move(name), "1 KB", "JPEG-Bild", std::move(modified));
+    row.recordingState = RecordingState::Dated;
+    row.recordingDate = {*ClockSecondsOfDateText(recorded), nanoseconds};
+    return row;
+}
+
+FileEntry Undated(std::string name, std::string modified)
+{
+    FileEntry row = File(std::move(name), "1 KB", "Text", std::move(modified));
+    row.recordingState = RecordingState::Undated;
     return row;
 }
 
@@ -80,6 +99,24 @@ TEST_F(SortingTest, CompareRowsFollowsTheColumnRulesInBothDirections)
          File("b", "1 KB", "T", "01.01.0001 00:00:00"), ColumnDate, -1, 1},
         {"impossible day is unreadable", File("a", "1 KB", "T", "30.02.2024 00:00:00"),
          File("b", "1 KB", "T", "gestern"), ColumnDate, 0, 0},
+        {"recording date first", Photo("b", "05.03.2024 07:08:09"), Photo("a", "05.03.2024 07:08:10"),
+         ColumnRecordingDate, -1, 1},
+        {"recording date, not the modification date", Photo("a", "05.03.2024 07:08:09", -1, "01.01.2020 00:00:00"),
+         Photo("b", "04.03.2024 07:08:09", -1, "01.01.2030 00:00:00"), ColumnRecordingDate, 1, -1},
+        {"without one, the modification date", Undated("a", "05.03.2024 07:08:08"), Photo("b", "05.03.2024 07:08:09"),
+         ColumnRecordingDate, -1, 1},
+        {"not read yet, the modification date", File("a", "1 KB", "T", "06.03.2024 00:00:00"),
+         Photo("b", "05.03.2024 07:08:09"), ColumnRecordingDate, 1, -1},
+        {"same second by its fraction", Photo("a", "05.03.2024 07:08:09", 500000000),
+         Photo("b", "05.03.2024 07:08:09", 250000000), ColumnRecordingDate, 1, -1},
+        {"no fraction before a fraction", Photo("b", "05.03.2024 07:08:09"),
+         Photo("a", "05.03.2024 07:08:09", 0), ColumnRecordingDate, -1, 1},
+        {"same moment by name", Photo("IMG_0002", "05.03.2024 07:08:09"), Photo("img_0001", "05.03.2024 07:08:09"),
+         ColumnRecordingDate, 1, -1},
+        {"same moment, same name but case", Photo("a", "05.03.2024 07:08:09"), Photo("A", "05.03.2024 07:08:09"),
+         ColumnRecordingDate, 0, 0},
+        {"folder before file by recording date", Folder("z", "01.01.2030 00:00:00"), Photo("a", "05.03.2024 07:08:09"),
+         ColumnRecordingDate, -1, -1},
         {"column beyond the last sorts by name", File("b", "1 KB"), File("a", "9 KB"), 7, 1, -1},
         {"negative column sorts by name", File("b", "1 KB"), File("a", "9 KB"), -1, 1, -1},
     };
@@ -110,6 +147,21 @@ TEST_F(SortingTest, SizeColumnPutsFoldersFirstThenFilesBySize)
     EXPECT_EQ(Names(rows), (std::vector<std::string>{"Zeta", "alpha", "b.txt", "a.txt", "c.txt", "B2.txt"}));
 }
 
+// The shift of a camera's wrong clock moves its photos among the files that keep their
+// modification date; among the photos themselves nothing changes.
+TEST_F(SortingTest, TheRecordingShiftMovesPhotosAmongUndatedFiles)
+{
+    const FileEntry photo = Photo("photo.jpg", "05.03.2024 07:08:09");
+    const FileEntry notes = Undated("notes.txt", "05.03.2024 08:00:00");
+    EXPECT_EQ(Sign(CompareRows(photo, notes, ColumnRecordingDate, true)), -1);
+    EXPECT_EQ(Sign(CompareRows(photo, notes, ColumnRecordingDate, true, 2 * 3600)), 1) << "two hours later";
+    std::vector<FileEntry> rows = {notes, photo};
+    SortRows(rows, ColumnRecordingDate, true, -3600);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"photo.jpg", "notes.txt"}));
+    SortRows(rows, ColumnRecordingDate, true, 3600);
+    EXPECT_EQ(Names(rows), (std::vector<std::string>{"notes.txt", "photo.jpg"}));
+}
+
 // A table that meets every rule: folders and files, names equal but for case, sizes of
 // different lengths, types that are prefixes of each other, equal and unreadable dates.
 std::vector<FileEntry> MixedRows()
@@ -134,6 +186,9 @@ std::vector<FileEntry> MixedRows()
         File("日本.txt", "1 KB", "Einfaches Textdokument", "01.01.2001 00:00:00"),
         File("Bild", "1 KB", "Bildarchiv", "01.01.2001 00:00:00"),
         File("Bildarchiv", "1 KB", "Bild", "01.01.2001 00:00:00"),
+        Photo("IMG_0001.JPG", "05.03.2024 14:07:09", 250000000), Photo("IMG_0002.JPG", "05.03.2024 14:07:09", 50000000),
+        Photo("img_0003.jpg", "05.03.2024 14:07:09"), Photo("DSC_0001.JPG", "04.03.2024 09:00:00"),
+        Undated("ohne.jpg", "05.03.2024 14:07:09"),
     };
     std::mt19937 random(20240305);
     std::shuffle(rows.begin(), rows.end(), random);
@@ -142,14 +197,15 @@ std::vector<FileEntry> MixedRows()
 
 TEST_F(SortingTest, SortRowsGivesTheOrderOfCompareRows)
 {
-    for (int column : std::initializer_list<int>{ColumnName, ColumnSize, ColumnType, ColumnDate, -1, 9}) {
+    constexpr std::int64_t Shift = -3600;
+    for (int column : std::initializer_list<int>{ColumnName, ColumnSize, ColumnType, ColumnDate, ColumnRecordingDate, -1, 9}) {
         for (bool ascending : {true, false}) {
             std::vector<FileEntry> rows = MixedRows();
             std::vector<std::string> before = Names(rows);
-            SortRows(rows, column, ascending);
+            SortRows(rows, column, ascending, Shift);
             for (std::size_t i = 0; i < rows.size(); ++i)
                 for (std::size_t j = i + 1; j < rows.size(); ++j)
-                    EXPECT_LE(CompareRows(rows[i], rows[j], column, ascending), 0)
+                    EXPECT_LE(CompareRows(rows[i], rows[j], column, ascending, Shift), 0)
                         << "column " << column << (ascending ? " up: " : " down: ") << rows[i].name
                         << " stands before " << rows[j].name;
             std::vector<std::string> after = Names(rows);
@@ -187,15 +243,18 @@ struct CaptionCase {
 
 TEST(SortCaptionsTest, OneArrowOnTheSortColumn)
 {
-    const std::vector<std::string> plain = {"Name", "Größe", "Typ", "Änderungsdatum"};
+    const std::vector<std::string> plain = {"Name", "Größe", "Typ", "Änderungsdatum", "Aufnahmedatum"};
     const CaptionCase cases[] = {
-        {"ascending arrow", plain, ColumnSize, true, {"Name", "Größe ↓", "Typ", "Änderungsdatum"}},
-        {"descending arrow", plain, ColumnDate, false, {"Name", "Größe", "Typ", "Änderungsdatum ↑"}},
-        {"old arrows go", {"Name ↓", "Größe ↑", "Typ ↓ ↓", "Änderungsdatum"}, ColumnType, false,
-         {"Name", "Größe", "Typ ↑", "Änderungsdatum"}},
+        {"ascending arrow", plain, ColumnSize, true, {"Name", "Größe ↓", "Typ", "Änderungsdatum", "Aufnahmedatum"}},
+        {"descending arrow", plain, ColumnDate, false, {"Name", "Größe", "Typ", "Änderungsdatum ↑", "Aufnahmedatum"}},
+        {"recording date", plain, ColumnRecordingDate, true, {"Name", "Größe", "Typ", "Änderungsdatum", "Aufnahmedatum ↓"}},
+        {"old arrows go", {"Name ↓", "Größe ↑", "Typ ↓ ↓", "Änderungsdatum", "Aufnahmedatum ↑"}, ColumnType, false,
+         {"Name", "Größe", "Typ ↑", "Änderungsdatum", "Aufnahmedatum"}},
         {"down arrows go before up arrows", {"X  ↓↑", "Y"}, 1, true, {"X", "Y ↓"}},
-        {"column beyond the last marks the first", plain, 4, true, {"Name ↓", "Größe", "Typ", "Änderungsdatum"}},
-        {"negative column marks the first", plain, -3, false, {"Name ↑", "Größe", "Typ", "Änderungsdatum"}},
+        {"column beyond the last marks the first", plain, 5, true,
+         {"Name ↓", "Größe", "Typ", "Änderungsdatum", "Aufnahmedatum"}},
+        {"negative column marks the first", plain, -3, false,
+         {"Name ↑", "Größe", "Typ", "Änderungsdatum", "Aufnahmedatum"}},
         {"arrow without space stays", {"Name↓", "B"}, 1, true, {"Name↓", "B ↓"}},
     };
     for (const CaptionCase& c : cases)
@@ -204,7 +263,7 @@ TEST(SortCaptionsTest, OneArrowOnTheSortColumn)
 
 TEST(EffectiveSortColumnTest, OutsideTheColumnsMeansName)
 {
-    const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 0}, {1000, 0}};
+    const std::pair<int, int> cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 0}, {1000, 0}};
     for (const auto& [column, effective] : cases)
         EXPECT_EQ(EffectiveSortColumn(column), effective) << column;
 }

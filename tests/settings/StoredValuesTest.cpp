@@ -22,11 +22,13 @@ StoredSettings ChangedSettings()
     s.spalteGroesse = 81;
     s.spalteTyp = 121;
     s.spalteAenderungsdatum = -2147483647 - 1;
-    s.sortSpalte = 3;
+    s.spalteAufnahmedatum = 133;
+    s.sortSpalte = 4;
     s.sortRichtung = false;
     s.ordnerAnzeigen = false;
     s.datumsFormat = 1;
     s.datumsQuelle = 1;
+    s.zeitverschiebung = -(24 * 60 + 90);
     return s;
 }
 
@@ -80,7 +82,7 @@ TEST_F(StoredValuesTest, NoFileGivesEveryDefault)
     EXPECT_FALSE(fileExists());
 }
 
-TEST_F(StoredValuesTest, AllSixteenValuesComeBackAsWritten)
+TEST_F(StoredValuesTest, AllEighteenValuesComeBackAsWritten)
 {
     const StoredSettings written = ChangedSettings();
     ASSERT_TRUE(WriteStoredSettings(written));
@@ -96,10 +98,10 @@ TEST_F(StoredValuesTest, TheFileHoldsTheThreeKeysInWritingOrder)
               "\n"
               "[Software\\Tindel\\Korvel\\Liste]\n"
               "SpalteName=201\nSpalteGroesse=81\nSpalteTyp=121\nSpalteAenderungsdatum=-2147483648\n"
-              "SortSpalte=3\nSortRichtung=0\nOrdnerAnzeigen=0\n"
+              "SpalteAufnahmedatum=133\nSortSpalte=4\nSortRichtung=0\nOrdnerAnzeigen=0\n"
               "\n"
               "[Software\\Tindel\\Korvel\\Optionen]\n"
-              "DatumsFormat=1\nDatumsQuelle=1\n");
+              "DatumsFormat=1\nDatumsQuelle=1\nZeitverschiebung=-1530\n");
 }
 
 TEST_F(StoredValuesTest, FolderFlagStoredAsFiveReadsTrueAndIsRewrittenAsOne)
@@ -128,6 +130,7 @@ TEST_F(StoredValuesTest, ADeletedListKeyResetsOnlyItsValues)
     expected.spalteGroesse = 80;
     expected.spalteTyp = 120;
     expected.spalteAenderungsdatum = 120;
+    expected.spalteAufnahmedatum = 120;
     expected.sortSpalte = 0;
     expected.sortRichtung = true;
     expected.ordnerAnzeigen = true;
@@ -163,16 +166,17 @@ TEST_F(StoredValuesTest, ACorruptFileGivesDefaultsValueByValue)
     EXPECT_EQ(ReadStoredSettings(kScreenDefaults), expected);
 }
 
-TEST_F(StoredValuesTest, IndexValuesOutsideZeroToThreeGiveTheirDefaults)
+TEST_F(StoredValuesTest, IndexValuesOutsideTheirListsGiveTheirDefaults)
 {
     struct Case {
         const char* name;
         QByteArray stored;
-        std::int32_t expected;
+        std::int32_t expected;      // window state and date format, 0 to 3
+        std::int32_t sortExpected;  // sort column, 0 to 4 with the recording date's
     };
     const Case cases[] = {
-        {"lowest", "0", 0},  {"highest", "3", 3},  {"one above", "4", -9},
-        {"negative", "-1", -9}, {"huge", "2147483647", -9},
+        {"lowest", "0", 0, 0},  {"highest", "3", 3, 3},  {"one above", "4", -9, 4}, {"two above", "5", -9, -9},
+        {"negative", "-1", -9, -9}, {"huge", "2147483647", -9, -9},
     };
     StoredSettings defaults = kScreenDefaults;
     defaults.windowState = -9;
@@ -184,8 +188,22 @@ TEST_F(StoredValuesTest, IndexValuesOutsideZeroToThreeGiveTheirDefaults)
                   + "\n[Software\\Tindel\\Korvel\\Optionen]\nDatumsFormat=" + c.stored + "\n");
         const StoredSettings read = ReadStoredSettings(defaults);
         EXPECT_EQ(read.windowState, c.expected) << c.name;
-        EXPECT_EQ(read.sortSpalte, c.expected) << c.name;
+        EXPECT_EQ(read.sortSpalte, c.sortExpected) << c.name;
         EXPECT_EQ(read.datumsFormat, c.expected) << c.name;
+    }
+}
+
+// The shift reaches a hundred years either way; anything further, or not a number, is
+// no shift.
+TEST_F(StoredValuesTest, TheRecordingShiftBeyondAHundredYearsGivesNone)
+{
+    const std::pair<QByteArray, std::int32_t> cases[] = {
+        {"120", 120},           {"-120", -120},           {"52561439", 52561439},  {"-52561439", -52561439},
+        {"52561440", 0},        {"-2147483648", 0},       {"zwei Stunden", 0},     {"", 0},
+    };
+    for (const auto& [stored, expected] : cases) {
+        writeFile("[Software\\Tindel\\Korvel\\Optionen]\nZeitverschiebung=" + stored + "\n");
+        EXPECT_EQ(ReadStoredSettings(kScreenDefaults).zeitverschiebung, expected) << stored.constData();
     }
 }
 
@@ -233,9 +251,10 @@ TEST_F(StoredValuesTest, AFailedWriteStillTriesEveryValueAndReportsEach)
     EXPECT_FALSE(WriteStoredSettings(ChangedSettings()));
     const std::string report = testing::internal::GetCapturedStderr();
 
-    for (const char* name : {"WindowState", "Left", "Top", "Width", "Height", "Splitter", "SplitterRechts", "SpalteName",
-                             "SpalteGroesse", "SpalteTyp", "SpalteAenderungsdatum", "SortSpalte",
-                             "SortRichtung", "OrdnerAnzeigen", "DatumsFormat", "DatumsQuelle"})
+    for (const char* name : {"WindowState", "Left", "Top", "Width", "Height", "Splitter", "SplitterRechts",
+                             "SpalteName", "SpalteGroesse", "SpalteTyp", "SpalteAenderungsdatum",
+                             "SpalteAufnahmedatum", "SortSpalte", "SortRichtung", "OrdnerAnzeigen", "DatumsFormat",
+                             "DatumsQuelle", "Zeitverschiebung"})
         EXPECT_NE(report.find(std::string("\\") + name + " not saved"), std::string::npos) << name;
 }
 

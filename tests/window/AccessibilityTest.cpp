@@ -132,6 +132,10 @@ TEST_F(AccessibilityTest, FieldsAreNamedByWhatTheyHoldNotByTheirValue)
     const Case cases[] = {
         {"cbDatumsFormat", "Datumsformat"},
         {"cbDatumsQuelle", "Datum"},
+        {"cbZeitverschiebungRichtung", "Zeitverschiebung: Richtung"},
+        {"seZeitverschiebungTage", "Zeitverschiebung: Tage"},
+        {"seZeitverschiebungStunden", "Zeitverschiebung: Stunden"},
+        {"seZeitverschiebungMinuten", "Zeitverschiebung: Minuten"},
         {"seErsetzeVonPos", "Ersetzen: von Position"},
         {"seErsetzeBisPos", "Ersetzen: bis Position"},
         {"seVerschiebeVonPos", "Verschieben: von Position"},
@@ -156,6 +160,8 @@ TEST_F(AccessibilityTest, FieldsAreNamedByWhatTheyHoldNotByTheirValue)
 // Alt+letter reaches every field; no two controls share a letter.
 TEST_F(AccessibilityTest, AltLettersReachEveryFieldWithoutClashes)
 {
+    // With the recording date chosen, so that the fields of its shift are there too.
+    Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(DateSourceRecording);
     std::map<QKeySequence, std::string> owners;
     auto claim = [&owners](const QKeySequence& key, const QObject* owner) {
         if (key.isEmpty())

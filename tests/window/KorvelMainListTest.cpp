@@ -292,7 +292,7 @@ TEST_F(KorvelMainTest, SortKeepsEachRowsSelectedMark)
     ClickHeader(0);  // descending
     EXPECT_THAT(ListNames(), ElementsAre("e", "d", "c", "b", "a"));
     std::vector<std::string> selected;
-    for (const NameAndDate& row : window->SelectedRows())
+    for (const NameAndDate& row : window->SelectedRows().rows)
         selected.emplace_back(row.name);
     EXPECT_THAT(selected, ElementsAre("e", "b"));
     EXPECT_EQ(Text("lblStatusElementeAusgewaehlt"), QStringLiteral("2 Elemente ausgewählt"));
@@ -300,6 +300,44 @@ TEST_F(KorvelMainTest, SortKeepsEachRowsSelectedMark)
     QTest::keyClick(List(), Qt::Key_A, Qt::ControlModifier);
     ClickHeader(0);
     EXPECT_EQ(window->SelectedCount(), 5) << "all rows stay selected";
+}
+
+// A long list finds its order off the window's thread; the rows keep their marks and
+// the focused row all the same, and a fill asked for meanwhile comes after the sort.
+TEST_F(KorvelMainTest, ALongListSortedOffTheWindowsThreadKeepsItsMarks)
+{
+    constexpr int Count = 20500;
+    for (int i = 0; i < Count; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d", i);
+        const int fd = ::open((Folder() + name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    Open();
+    for (const char* name : {"f00003", "f20000"})
+        List()->selectionModel()->select(List()->model()->index(RowOf(name), 0),
+                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    List()->selectionModel()->setCurrentIndex(List()->model()->index(RowOf("f10000"), 0), QItemSelectionModel::NoUpdate);
+    ClickHeader(0);  // descending
+    EXPECT_EQ(ListNames().front(), "f20499");
+    EXPECT_EQ(ListNames().back(), "f00000");
+    std::vector<std::string> selected;
+    for (const NameAndDate& row : window->SelectedRows().rows)
+        selected.emplace_back(row.name);
+    EXPECT_THAT(selected, ElementsAre("f20000", "f00003"));
+    EXPECT_EQ(window->ListModel().Row(List()->currentIndex().row()).name, "f10000");
+
+    // The list read again while the order is found: the fill waits for the sort.
+    bool filled = false;
+    QTimer::singleShot(0, [&] {
+        window->FillListWithFilter();
+        filled = true;
+    });
+    ClickHeader(0);  // ascending
+    EXPECT_TRUE(filled);
+    EXPECT_EQ(ListNames().front(), "f00000");
+    EXPECT_EQ(window->RowCount(), Count);
 }
 
 TEST_F(KorvelMainTest, EnterOnFolderRowEntersIt)

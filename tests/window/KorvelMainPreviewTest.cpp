@@ -121,7 +121,7 @@ TEST_F(PreviewTest, FollowsEveryChangeOfTheSelection)
         step.change();
         QCoreApplication::processEvents();
         EXPECT_EQ(PreviewLines(), step.expected) << step.name;
-        EXPECT_EQ(window->SelectedRows().size(), step.expected.size()) << step.name;
+        EXPECT_EQ(window->SelectedRows().rows.size(), step.expected.size()) << step.name;
     }
 }
 
@@ -161,8 +161,8 @@ TEST_F(PreviewTest, NamesThatAreNotUtf8KeepTheirBytes)
     window->FillList("caf", true);
     Mask()->setText(QStringLiteral("[$]-[#]"));
     ClickRows({"caf\xE9.txt"});
-    ASSERT_EQ(window->SelectedRows().size(), 1u);
-    EXPECT_EQ(window->SelectedRows().front().name, "caf\xE9.txt");
+    ASSERT_EQ(window->SelectedRows().rows.size(), 1u);
+    EXPECT_EQ(window->SelectedRows().rows.front().name, "caf\xE9.txt");
     EXPECT_THAT(PreviewLines(), ElementsAre("caf\xE9-1.txt"));
 }
 

@@ -1,165 +1,7 @@
-#include "KorvelMainFixture.h"
-
-#include "common/PinnedTimeZone.h"
-#include "common/RecordingSamples.h"
-#include "filelist/RecordingDates.h"
-
-#include <QDialog>
-#include <QPushButton>
-#include <QTimer>
-#include <condition_variable>
-#include <ctime>
-#include <map>
-#include <mutex>
-#include <sys/time.h>
+#include "KorvelMainRecordingDateFixture.h"
 
 namespace korvel::test {
 namespace {
-
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-
-// 2 January 2024, 10:00 in central Europe: the modification time of every sample.
-constexpr std::time_t Modified = 1704186000;
-
-// The reads the window makes, counted per name; each may be held until the test lets it
-// go on.
-class CountedReads {
-public:
-    std::function<std::optional<std::string>(const std::string&)> Reader()
-    {
-        return [this](const std::string& path) {
-            const std::string name = path.substr(path.rfind('/') + 1);
-            {
-                std::unique_lock lock(m_lock);
-                ++m_reads[name];
-                m_changed.notify_all();
-                m_changed.wait(lock, [this] { return !m_held; });
-            }
-            return ReadRecordingDate(path);
-        };
-    }
-
-    void Hold()
-    {
-        const std::lock_guard lock(m_lock);
-        m_held = true;
-    }
-    void Release()
-    {
-        const std::lock_guard lock(m_lock);
-        m_held = false;
-        m_changed.notify_all();
-    }
-    int Of(const std::string& name)
-    {
-        const std::lock_guard lock(m_lock);
-        return m_reads[name];
-    }
-    int All()
-    {
-        const std::lock_guard lock(m_lock);
-        int all = 0;
-        for (const auto& [name, count] : m_reads)
-            all += count;
-        return all;
-    }
-
-private:
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    std::map<std::string, int> m_reads;
-    bool m_held = false;
-};
-
-class RecordingDateTest : public KorvelMainTest {
-protected:
-    void SetUp() override
-    {
-        KorvelMainTest::SetUp();
-        window->SetRecordingDateReader(m_reads.Reader());
-    }
-
-    void TearDown() override
-    {
-        m_reads.Release();
-        KorvelMainTest::TearDown();
-    }
-
-    void WriteSample(const std::string& name, std::string_view bytes)
-    {
-        WriteWholeFile(Folder() + name, bytes);
-        SetModified(name);
-    }
-
-    void SetModified(const std::string& name, std::time_t time = Modified)
-    {
-        const timeval times[2] = {{time, 0}, {time, 0}};
-        ASSERT_EQ(::utimes((Folder() + name).c_str(), times), 0) << name;
-    }
-
-    void JpegWithOriginalDate(const std::string& name, const char* date)
-    {
-        WriteWholeFile(Folder() + name, ImageBytes("JPEG"));
-        WriteExif(Folder() + name, {{"Exif.Photo.DateTimeOriginal", date}});
-        SetModified(name);
-    }
-
-    QComboBox* Source() const { return Find<QComboBox>("cbDatumsQuelle"); }
-    QString Info() const { return Text("lblDatumsQuelleInfo"); }
-
-    void ChooseRecordingDate() { Source()->setCurrentIndex(DateSourceRecording); }
-
-    // The buttons follow their actions' enabled states, which the idle-time rules set.
-    void Press(const char* button)
-    {
-        window->ActionListUpdate();
-        QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton);
-    }
-
-    void SelectAll()
-    {
-        window->ActionListUpdate();
-        Action("actAlleAuswaehlen")->trigger();
-        QCoreApplication::processEvents();
-    }
-
-    bool NoLineWaits() const
-    {
-        for (std::size_t line = 0; line < Preview()->LineCount(); ++line)
-            if (Preview()->Mark(line) == PreviewMark::DateBeingRead)
-                return false;
-        return true;
-    }
-
-    // Until the preview shows every selected row with its date read.
-    void WaitForTheDates()
-    {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Preview()->IsEmpty() && NoLineWaits(); }, 10000))
-            << Info().toStdString();
-    }
-
-    std::vector<PreviewMark> Marks() const
-    {
-        std::vector<PreviewMark> marks;
-        for (std::size_t line = 0; line < Preview()->LineCount(); ++line)
-            marks.push_back(Preview()->Mark(line));
-        return marks;
-    }
-
-    // The names of the files in the folder, sorted.
-    std::vector<std::string> NamesOnDisk() const
-    {
-        std::vector<std::string> names;
-        for (const QString& name : QDir(QString::fromStdString(Folder())).entryList(QDir::Files | QDir::System))
-            names.push_back(name.toStdString());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    CountedReads m_reads;
-    PinnedTimeZone m_zone{PinnedTimeZone::CentralEurope};
-};
 
 // Every kind of file the tests can make, with the date its name gets and whether the
 // preview marks it as one that keeps its modification date.
@@ -259,20 +101,27 @@ TEST_F(RecordingDateTest, SwitchingBackGivesExactlyTheNamesOfTheModificationDate
     EXPECT_EQ(m_reads.All(), 2) << "each file read once";
 }
 
-TEST_F(RecordingDateTest, OnlyTheSelectedRowsAreReadAndEachOncePerFolderVisit)
+// The selected rows are read first, then the rest of the list, each file once per visit
+// of its folder: the column shows every date.
+TEST_F(RecordingDateTest, EveryRowIsReadOncePerFolderVisitTheSelectionFirst)
 {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         JpegWithOriginalDate(name, "2023:07:14 18:22:05");
     CreateFolder("sub");
     JpegWithOriginalDate("sub/d.jpg", "2020:02:02 02:02:02");
     Open();
+    m_reads.Hold();
     ChooseRecordingDate();
     Mask()->setText("[&] [$]");
     ClickRows({"a.jpg", "c.jpg"});
+    m_reads.Release();
     WaitForTheDates();
-    EXPECT_EQ(m_reads.Of("a.jpg"), 1);
-    EXPECT_EQ(m_reads.Of("b.jpg"), 0) << "not selected";
-    EXPECT_EQ(m_reads.Of("c.jpg"), 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return m_reads.All() == 4; }, 10000)) << "three files and the folder";
+    EXPECT_EQ(m_reads.Of("b.jpg"), 1) << "not selected, read with the rest of the list";
+    const auto column = [this](const char* name) {
+        return List()->model()->index(RowOf(name), ColumnRecordingDate).data().toString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column("b.jpg") == QStringLiteral("14.07.2023 18:22:05"); }, 10000));
 
     // The list read again (the filter) gives the same files their dates from the cache.
     Filter()->setText("*.jpg");
@@ -332,9 +181,9 @@ TEST_F(RecordingDateTest, UmbenennenWaitsForTheDatesAndItsWaitCanBeCancelled)
     JpegWithOriginalDate("b.jpg", "2023:07:15 09:00:00");
     window->SetRunProgressDelay(std::chrono::milliseconds(0));
     Open();
+    m_reads.Hold();
     ChooseRecordingDate();
     Mask()->setText("[&] [#]");
-    m_reads.Hold();
     SelectAll();
     ASSERT_TRUE(QTest::qWaitFor([this] { return m_reads.All() > 0; }, 5000));
     EXPECT_EQ(Preview()->Mark(0), PreviewMark::DateBeingRead);

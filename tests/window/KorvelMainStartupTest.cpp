@@ -109,7 +109,8 @@ protected:
         EXPECT_EQ(TreeWidth(), expected.treeWidth);
         if (expected.columns.empty()) {
             const ColumnWidthList fitted = FittedColumnWidths(*List());
-            EXPECT_EQ(ColumnWidths(), std::vector<int>(fitted.begin(), fitted.end()));
+            EXPECT_EQ(ColumnWidths(), std::vector<int>(fitted.begin(), fitted.begin() + ColumnDate + 1))
+                << "the columns shown; the recording date's is not";
         } else {
             EXPECT_EQ(ColumnWidths(), expected.columns);
         }
@@ -459,7 +460,7 @@ struct CloseCase {
     bool treeKeepsItsWidth;
 };
 
-TEST_F(KorvelMainStartupTest, ClosingStoresAllFifteenValuesWithTheNormalBounds)
+TEST_F(KorvelMainStartupTest, ClosingStoresAllSeventeenValuesWithTheNormalBounds)
 {
     CreateFolder("sub");
     CreateFile("a.txt", 10);
@@ -488,6 +489,9 @@ TEST_F(KorvelMainStartupTest, ClosingStoresAllFifteenValuesWithTheNormalBounds)
         Action("actOrdnerEinAus")->trigger();
         Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);
         Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(1);
+        header->resizeSection(ColumnRecordingDate, 105);
+        Find<QSpinBox>("seZeitverschiebungStunden")->setValue(2);
+        Find<QComboBox>("cbZeitverschiebungRichtung")->setCurrentIndex(1);
         c.setState(*window);
         QTest::qWait(20);
         const int treeWidth = TreeWidth();
@@ -508,11 +512,13 @@ TEST_F(KorvelMainStartupTest, ClosingStoresAllFifteenValuesWithTheNormalBounds)
         EXPECT_EQ(Stored(kValueSpalteGroesse), 102);
         EXPECT_EQ(Stored(kValueSpalteTyp), 103);
         EXPECT_EQ(Stored(kValueSpalteAenderungsdatum), 104);
+        EXPECT_EQ(Stored(kValueSpalteAufnahmedatum), 105);
         EXPECT_EQ(Stored(kValueSortSpalte), ColumnSize);
         EXPECT_EQ(Stored(kValueSortRichtung), 0);
         EXPECT_EQ(Stored(kValueOrdnerAnzeigen), 0);
         EXPECT_EQ(Stored(kValueDatumsFormat), 2);
         EXPECT_EQ(Stored(kValueDatumsQuelle), 1);
+        EXPECT_EQ(Stored(kValueZeitverschiebung), -120);
     }
 }
 
@@ -546,6 +552,51 @@ TEST_F(KorvelMainStartupTest, ThePanelWidthTheUserDraggedComesBack)
         window->close();
         EXPECT_EQ(Stored(kValueSplitterRechts), 450) << "the same at every start";
     }
+}
+
+// The recording date's column is there while the recording date is the chosen date, at
+// its own stored width; a sort by it becomes a sort by the modification date when the
+// modification date is chosen, at the start as later.
+TEST_F(KorvelMainStartupTest, TheRecordingDateColumnComesWithItsSourceAtItsStoredWidth)
+{
+    CreateFile("a.txt");
+    Store(kValueSpalteName, 300);
+    Store(kValueSpalteAufnahmedatum, 111);
+    Store(kValueSortSpalte, ColumnRecordingDate);
+    Store(kValueSortRichtung, 0);
+    Store(kValueDatumsQuelle, DateSourceRecording);
+    Store(kValueZeitverschiebung, 90);
+    window = std::make_unique<TfrmKorvelMain>();
+    Start({Folder()});
+    QHeaderView* header = List()->header();
+    EXPECT_FALSE(header->isSectionHidden(ColumnRecordingDate));
+    EXPECT_EQ(header->sectionSize(ColumnRecordingDate), 111);
+    EXPECT_EQ(header->visualIndex(ColumnRecordingDate), 1) << "beside the name";
+    EXPECT_EQ(window->State().sortColumn, ColumnRecordingDate);
+    EXPECT_EQ(window->ListModel().Captions()[ColumnRecordingDate], "Aufnahmedatum ↑");
+    EXPECT_TRUE(Find<QWidget>("pnlZeitverschiebung")->isVisible());
+    EXPECT_EQ(Find<QSpinBox>("seZeitverschiebungStunden")->value(), 1);
+    EXPECT_EQ(Find<QSpinBox>("seZeitverschiebungMinuten")->value(), 30);
+    EXPECT_EQ(window->ListModel().headerData(ColumnRecordingDate, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              QStringLiteral("Aufnahmedatum + 1 Std. 30 Min."));
+
+    Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(DateSourceModification);
+    EXPECT_TRUE(header->isSectionHidden(ColumnRecordingDate));
+    EXPECT_FALSE(Find<QWidget>("pnlZeitverschiebung")->isVisible());
+    EXPECT_EQ(window->State().sortColumn, ColumnDate);
+    EXPECT_EQ(window->ListModel().Captions()[ColumnDate], "Änderungsdatum ↑");
+    window->close();
+    EXPECT_EQ(Stored(kValueSpalteAufnahmedatum), 111) << "its own width, not the room it was given";
+    EXPECT_EQ(Stored(kValueSortSpalte), ColumnDate);
+    EXPECT_EQ(Stored(kValueZeitverschiebung), 90) << "kept for the next time";
+
+    Store(kValueSortSpalte, ColumnRecordingDate);
+    window = std::make_unique<TfrmKorvelMain>();
+    Start({Folder()});
+    EXPECT_EQ(window->State().sortColumn, ColumnDate) << "stored with the modification date chosen";
+    header = List()->header();
+    EXPECT_TRUE(header->isSectionHidden(ColumnRecordingDate));
+    EXPECT_EQ(header->sectionSize(ColumnName), 300);
 }
 
 // A date source this program does not know (stored by hand, or by a later version)

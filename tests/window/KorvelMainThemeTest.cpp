@@ -95,6 +95,9 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
 {
     for (const Theme& theme : Themes()) {
         StartUnder(theme);
+        // The recording date shows the inputs of its shift as well.
+        Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(DateSourceRecording);
+        QCoreApplication::processEvents();
         ShowRefusedNames();
         ASSERT_EQ(Preview()->Problem(0), NameProblem::Duplicate);
         const QImage shown = window->grab().toImage();
@@ -114,7 +117,7 @@ TEST_F(ThemeTest, EveryTextOfTheRenamePanelIsReadableInALightAndADarkTheme)
             EXPECT_GE(TextContrast(shown, box(button, button->iconSize().width() + 8)), 4.5)
                 << theme.name << ": \"" << button->text().toStdString() << "\"";
         }
-        EXPECT_EQ(checked, 15) << "every label of the panel, the preview's summary too";
+        EXPECT_EQ(checked, 19) << "every label of the panel, the shift's and the preview's summary too";
         PreviewView* preview = Preview();
         const QPoint row = preview->viewport()->mapTo(window.get(), QPoint(0, 0));
         const QRect marked(row * scale, QSize(preview->viewport()->width(), preview->RowHeight()) * scale);

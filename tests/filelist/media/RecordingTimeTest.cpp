@@ -16,7 +16,8 @@ namespace {
 
 using test::ExifFields;
 
-// "none", "local yyyy-mm-dd hh:mm:ss" or "utc <seconds>", so a table states what it expects.
+// "none", "local yyyy-mm-dd hh:mm:ss" (with ".nnnnnnnnn" where the file states the fraction
+// of the second) or "utc <seconds>", so a table states what it expects.
 std::string Describe(const std::optional<RecordedTime>& time)
 {
     if (!time)
@@ -27,7 +28,12 @@ std::string Describe(const std::optional<RecordedTime>& time)
     const std::tm& f = time->localFields;
     std::snprintf(text, sizeof text, "local %04d-%02d-%02d %02d:%02d:%02d", f.tm_year + 1900, f.tm_mon + 1, f.tm_mday,
                   f.tm_hour, f.tm_min, f.tm_sec);
-    return text;
+    std::string described = text;
+    if (time->nanoseconds >= 0) {
+        std::snprintf(text, sizeof text, ".%09d", time->nanoseconds);
+        described += text;
+    }
+    return described;
 }
 
 constexpr const char* Recorded = "local 2024-03-05 07:08:09";
@@ -144,6 +150,121 @@ TEST_F(RecordingTimeTest, EveryPhotoFormatGivesItsDate)
     }
 }
 
+// Where the EXIF block holds no date of capture, the XMP packet or the IPTC record may:
+// the moment of capture first, then that of the digitizing, the image's own date last.
+TEST_F(RecordingTimeTest, XmpAndIptcDatesStandInWhereExifHasNoneOfCapture)
+{
+    using test::MetadataFields;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        ExifFields exif;
+        MetadataFields xmp;
+        MetadataFields iptc;
+        const char* expected;
+    } const cases[] = {
+        {"xmp original.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.exif.DateTimeOriginal", "2024-03-05T07:08:09+01:00"}}, {}, Recorded},
+        {"xmp created.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.photoshop.DateCreated", "2024-03-05T07:08:09"}}, {}, Recorded},
+        {"xmp made.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.xmp.CreateDate", "2024-03-05T07:08:09Z"}}, {}, Recorded},
+        {"xmp with a fraction.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.exif.DateTimeOriginal", "2024-03-05T07:08:09.25"}}, {},
+         "local 2024-03-05 07:08:09.250000000"},
+        {"xmp without seconds.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.xmp.CreateDate", "2024-03-05T07:08+01:00"}}, {},
+         "local 2024-03-05 07:08:00"},
+        {"iptc.jpg", test::ImageBytes("JPEG"), {}, {},
+         {{"Iptc.Application2.DateCreated", "2024-03-05"}, {"Iptc.Application2.TimeCreated", "07:08:09+01:00"}}, Recorded},
+        {"iptc day only.jpg", test::ImageBytes("JPEG"), {}, {}, {{"Iptc.Application2.DateCreated", "2024-03-05"}},
+         "local 2024-03-05 00:00:00"},
+        {"xmp.tif", test::TiffBytes(), {}, {{"Xmp.exif.DateTimeOriginal", "2024-03-05T07:08:09"}}, {}, Recorded},
+        {"iptc.tif", test::TiffBytes(), {}, {},
+         {{"Iptc.Application2.DateCreated", "2024-03-05"}, {"Iptc.Application2.TimeCreated", "07:08:09"}}, Recorded},
+        {"xmp.png", test::ImageBytes("PNG"), {}, {{"Xmp.photoshop.DateCreated", "2024-03-05T07:08:09"}}, {}, Recorded},
+        // The order among the sources.
+        {"exif original before xmp.jpg", test::ImageBytes("JPEG"), {Original},
+         {{"Xmp.exif.DateTimeOriginal", "2001-01-01T01:01:01"}}, {}, Recorded},
+        {"xmp created before exif digitized.jpg", test::ImageBytes("JPEG"), {Digitized, Changed},
+         {{"Xmp.photoshop.DateCreated", "2024-03-05T07:08:09"}}, {}, Recorded},
+        {"exif digitized before xmp made.jpg", test::ImageBytes("JPEG"), {Digitized},
+         {{"Xmp.xmp.CreateDate", "2001-01-01T01:01:01"}}, {}, "local 2023-11-12 13:14:15"},
+        {"xmp made before the image's date.jpg", test::ImageBytes("JPEG"), {Changed},
+         {{"Xmp.xmp.CreateDate", "2024-03-05T07:08:09"}}, {}, Recorded},
+        {"blank xmp, iptc.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.exif.DateTimeOriginal", "0000-00-00T00:00:00"}},
+         {{"Iptc.Application2.DateCreated", "2024-03-05"}, {"Iptc.Application2.TimeCreated", "07:08:09"}}, Recorded},
+        {"xmp month only.jpg", test::ImageBytes("JPEG"), {}, {{"Xmp.photoshop.DateCreated", "2024-03"}}, {}, "none"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Write(c.name, c.bytes);
+        if (c.exif.size() > 0)
+            test::WriteExif(path, c.exif);
+        test::WriteXmpAndIptc(path, c.xmp, c.iptc);
+        EXPECT_EQ(Read(path), c.expected) << c.name;
+    }
+}
+
+// The fraction of the second tells burst shots of one second apart.
+TEST_F(RecordingTimeTest, TheFractionOfTheSecondComesWithItsDate)
+{
+    const std::string jpeg = test::ImageBytes("JPEG");
+    struct Case {
+        const char* name;
+        ExifFields fields;
+        const char* expected;
+    } const cases[] = {
+        {"two digits.jpg", {Original, {"Exif.Photo.SubSecTimeOriginal", "45"}}, "local 2024-03-05 07:08:09.450000000"},
+        {"three digits.jpg", {Original, {"Exif.Photo.SubSecTimeOriginal", "045"}}, "local 2024-03-05 07:08:09.045000000"},
+        {"padded.jpg", {Original, {"Exif.Photo.SubSecTimeOriginal", "7  "}}, "local 2024-03-05 07:08:09.700000000"},
+        {"not digits.jpg", {Original, {"Exif.Photo.SubSecTimeOriginal", "ab"}}, Recorded},
+        {"another field's fraction.jpg", {Original, {"Exif.Photo.SubSecTimeDigitized", "12"}}, Recorded},
+        {"digitized with its own.jpg", {Digitized, {"Exif.Photo.SubSecTimeDigitized", "12"}},
+         "local 2023-11-12 13:14:15.120000000"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(WriteWithExif(c.name, jpeg, c.fields)), c.expected) << c.name;
+}
+
+// The raw formats of the cameras: those exiv2 reads as TIFF structures under headers of
+// their own, and those read here: Canon's CR3, Sigma's X3F, Kyocera's raw file.
+TEST_F(RecordingTimeTest, EveryRawFormatGivesItsDate)
+{
+    const auto rawTiff = [](std::string header) {
+        // The first directory right behind the header, pointing to the EXIF directory.
+        const std::string body = test::TiffWithOriginalDateAt(header.size()).substr(header.size());
+        return header + body;
+    };
+    const std::string le8 = test::LittleEndian(8, 4);
+    const std::string original = "2024:03:05 07:08:09";
+    const std::string cameraJpeg = test::ReadWholeFile(WriteWithExif("preview.jpg", test::ImageBytes("JPEG"), {Original}));
+    // A preview box that exiv2's reading of the whole file takes for damaged.
+    static constexpr char previewUuid[] = "\xea\xf4\x2b\x5e\x1c\x98\x4b\x88\xb9\xfb\xb7\xdc\x40\x6e\x4d\x16";
+    const std::string oddPreview =
+        test::Box("uuid", std::string(previewUuid, 16) + std::string(8, '\0') +
+                              test::Box("PRVW", std::string(6, '\0') + test::BigEndian(1620, 2) + test::BigEndian(1080, 2) +
+                                                    test::BigEndian(0x7fffffff, 4)));
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* expected;
+    } const cases[] = {
+        {"IMG_0001.CR2", rawTiff("II*" + std::string(1, '\0') + test::LittleEndian(16, 4) + "CR\x02" + std::string(1, '\0') +
+                                 test::LittleEndian(0, 4)), Recorded},
+        {"P0001.ORF", rawTiff("IIRO" + le8), Recorded},
+        {"P0001.RW2", rawTiff("IIU" + std::string(1, '\0') + le8), Recorded},
+        {"DSC_0001.NEF", rawTiff("II*" + std::string(1, '\0') + le8), Recorded},
+        {"IMG_0001.CR3", test::CanonRaw3({{0x10f, "Canon"}, {0x132, "2022:01:02 03:04:05"}},
+                                         {{0x9003, original}, {0x9291, "37"}}), "local 2024-03-05 07:08:09.370000000"},
+        {"preview exiv2 refuses.CR3", test::CanonRaw3({{0x10f, "Canon"}}, {{0x9003, original}}, oddPreview), Recorded},
+        {"first directory only.CR3", test::CanonRaw3({{0x132, original}}, {{0x829a, "1/125"}}), Recorded},
+        {"without a date.CR3", test::CanonRaw3({{0x10f, "Canon"}}, {{0x829a, "1/125"}}), "none"},
+        {"SDIM0001.X3F", test::SigmaRaw({{u"CAMMANUF", u"SIGMA"}, {u"TIME", u"1709622489"}}), Recorded},
+        {"preview only.X3F", test::SigmaRaw({}, cameraJpeg), Recorded},
+        {"clock never set.X3F", test::SigmaRaw({{u"TIME", u"0"}}), "none"},
+        {"time not a number.X3F", test::SigmaRaw({{u"TIME", u"gestern"}}), "none"},
+        {"N0001.RAW", test::KyoceraRaw(original), Recorded},
+        {"blank date.RAW", test::KyoceraRaw(""), "none"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(Write(c.name, c.bytes)), c.expected) << c.name;
+}
+
 TEST_F(RecordingTimeTest, PhotosWithoutADateOrDamagedGiveNone)
 {
     const std::string jpeg = test::ImageBytes("JPEG");
@@ -197,6 +318,56 @@ TEST_F(RecordingTimeTest, VideosGiveTheContainersCreationTimeInUtc)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Read(WriteVideo(c.name, c.sample)), c.expected) << c.name;
+}
+
+// The other containers of cameras and phones: AVI with its IDIT chunk or an EXIF block
+// in the stream header, Matroska and WebM with their date in UTC, AVCHD's transport
+// streams with the camcorder's MDPM block, and the creation date Apple's phones add.
+TEST_F(RecordingTimeTest, EveryVideoContainerGivesItsDate)
+{
+    const std::string strdExif = test::DirectoryOfTextFields({{0x10f, "Kamera"}, {0x9003, "2024:03:05 07:08:09"}}, 0);
+    const std::string otherExif = test::DirectoryOfTextFields({{0x9003, "2021:06:07 08:09:10"}}, 0);
+    const auto h264 = [](std::string prefix) {
+        test::VideoSample sample;
+        sample.muxer = "mpegts";
+        sample.codec = AV_CODEC_ID_H264;
+        sample.framePrefix = std::move(prefix);
+        sample.frameBytes = 4000;
+        return sample;
+    };
+    test::VideoSample m2ts = h264(test::MdpmSei(2024, 3, 5, 7, 8, 9));
+    m2ts.m2ts = true;
+    test::VideoSample midnight = h264(test::MdpmSei(2024, 3, 5, 0, 0, 1));
+    test::VideoSample withoutMdpm = h264(std::string("\x00\x00\x00\x01\x65\x88", 6));
+    test::VideoSample webm{"webm", VideoTime};
+    webm.codec = AV_CODEC_ID_VP8;
+    test::VideoSample phone{"mov", VideoTime};
+    phone.appleCreationDate = "2024-03-05T07:08:09+0100";
+    test::VideoSample phoneMp4{"mp4", "2024-07-01T10:00:00Z"};
+    phoneMp4.appleCreationDate = "2024-03-05T07:08:09-0500";
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* expected;
+    } const cases[] = {
+        {"IDIT", Write("MVI_0001.AVI", test::Avi("TUE MAR 05 07:08:09 2024")), Recorded},
+        {"IDIT as EXIF writes it", Write("CIMG0001.AVI", test::Avi("2024:03:05 07:08:09")), Recorded},
+        {"EXIF in the stream header", Write("DSCN0001.AVI", test::Avi("", strdExif)), Recorded},
+        {"EXIF before IDIT", Write("both.AVI", test::Avi("TUE MAR 05 07:08:09 2024", otherExif)),
+         "local 2021-06-07 08:09:10"},
+        {"AVI without a date", Write("plain.AVI", test::Avi("")), "none"},
+        {"Matroska", WriteVideo("clip.mkv", {"matroska", VideoTime}), RecordedInUtc},
+        {"WebM", WriteVideo("clip.webm", webm), RecordedInUtc},
+        {"Matroska without a date", WriteVideo("plain.mkv", {"matroska", nullptr}), "none"},
+        {"AVCHD .m2ts", WriteVideo("00001.m2ts", m2ts), Recorded},
+        {"AVCHD .mts", WriteVideo("00001.mts", h264(test::MdpmSei(2024, 3, 5, 7, 8, 9))), Recorded},
+        {"MDPM with escaped zeros", WriteVideo("00002.mts", midnight), "local 2024-03-05 00:00:01"},
+        {"transport stream without MDPM", WriteVideo("plain.ts", withoutMdpm), "none"},
+        {"Apple's creation date before UTC", WriteVideo("IMG_0001.MOV", phone), Recorded},
+        {"Apple's creation date in an MP4", WriteVideo("IMG_0002.MP4", phoneMp4), Recorded},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Read(c.path), c.expected) << c.name;
 }
 
 TEST_F(RecordingTimeTest, AVideoWhoseMovieBoxIsCutShortGivesNone)
@@ -346,6 +517,19 @@ bool IsValid(const std::optional<RecordedTime>& time)
 
 TEST_F(RecordingTimeTest, RandomDamageNeverCrashesHangsOrPrints)
 {
+    test::VideoSample phone{"mov", VideoTime};
+    phone.appleCreationDate = "2024-03-05T07:08:09+0100";
+    test::VideoSample m2ts;
+    m2ts.muxer = "mpegts";
+    m2ts.codec = AV_CODEC_ID_H264;
+    m2ts.framePrefix = test::MdpmSei(2024, 3, 5, 7, 8, 9);
+    m2ts.m2ts = true;
+    const std::string jpegWithXmpAndIptc = [&] {
+        const std::string path = Write("xmp and iptc.jpg", test::ImageBytes("JPEG"));
+        test::WriteXmpAndIptc(path, {{"Xmp.photoshop.DateCreated", "2024-03-05T07:08:09.5+01:00"}},
+                              {{"Iptc.Application2.DateCreated", "2024-03-05"}});
+        return test::ReadWholeFile(path);
+    }();
     const std::string samples[] = {
         test::ReadWholeFile(WriteWithExif("a.jpg", test::ImageBytes("JPEG"), {Original, Digitized, Changed})),
         test::ReadWholeFile(WriteWithExif("a.png", test::ImageBytes("PNG"), {Original})),
@@ -356,6 +540,15 @@ TEST_F(RecordingTimeTest, RandomDamageNeverCrashesHangsOrPrints)
         test::HeifInLibheifLayout({Original}),
         test::ReadWholeFile(WriteVideo("a.mp4", {"mp4", VideoTime})),
         test::ReadWholeFile(WriteVideo("a.mov", {"mov", VideoTime, true})),
+        test::ReadWholeFile(WriteVideo("phone.mov", phone)),
+        jpegWithXmpAndIptc,
+        test::CanonRaw3({{0x10f, "Canon"}}, {{0x9003, "2024:03:05 07:08:09"}, {0x9291, "37"}}),
+        test::SigmaRaw({{u"TIME", u"1709622489"}}),
+        test::SigmaRaw({}, test::ReadWholeFile(WriteWithExif("preview.jpg", test::ImageBytes("JPEG"), {Original}))),
+        test::KyoceraRaw("2024:03:05 07:08:09"),
+        test::Avi("2024:03:05 07:08:09", test::DirectoryOfTextFields({{0x9003, "2024:03:05 07:08:09"}}, 0)),
+        test::ReadWholeFile(WriteVideo("a.mkv", {"matroska", VideoTime})),
+        test::ReadWholeFile(WriteVideo("a.m2ts", m2ts)),
     };
     std::mt19937 random(20240305);
     const MutatedFile file;
