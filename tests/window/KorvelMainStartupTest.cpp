@@ -460,7 +460,7 @@ struct CloseCase {
     bool treeKeepsItsWidth;
 };
 
-TEST_F(KorvelMainStartupTest, ClosingStoresAllSeventeenValuesWithTheNormalBounds)
+TEST_F(KorvelMainStartupTest, ClosingStoresAllEighteenValuesWithTheNormalBounds)
 {
     CreateFolder("sub");
     CreateFile("a.txt", 10);
