@@ -161,6 +161,34 @@ TEST_F(CaptureOrderTest, BurstShotsOfOneSecondAreRenamedInTheOrderTheyWereTaken)
     EXPECT_EQ(fraction("2024-03-05 081140 Urlaub (5).JPG"), 900000000);
 }
 
+// Two cameras in the same second, one writing ".JPG", the other ".jpg": Umbenennen takes
+// names that differ only in letter case for equal, so the preview numbers them apart
+// as well, marks neither, and the files get the names it showed.
+TEST_F(CaptureOrderTest, NamesEqualButForLetterCaseAreNumberedInThePreviewAsTheBatchNumbersThem)
+{
+    TakePhotos({{"DSC_0001.JPG", "2024:03:05 07:08:09", ""},
+                {"IMG_0001.jpg", "2024:03:05 07:08:09", ""},
+                {"IMG_0002.jpg", "2024:03:05 07:08:10", ""}});
+    Open();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
+    ChooseRecordingDate();
+    Mask()->setText("[&] Urlaub");
+    SelectAll();
+    WaitForTheDates();
+    const std::vector<std::string> shown = PreviewLines();
+    EXPECT_THAT(shown, ElementsAre("2024-03-05 070809 Urlaub.JPG", "2024-03-05 070809 Urlaub (2).jpg",
+                                   "2024-03-05 070810 Urlaub.jpg"));
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        EXPECT_EQ(Preview()->Problem(row), NameProblem::None) << shown[row];
+
+    m_answer = TaskButtonYes;
+    Press("bbUmbenennen");
+    ASSERT_EQ(m_messages.size(), 1u) << "the question, no message";
+    std::vector<std::string> expected = shown;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesOnDisk(), expected) << "the names the preview showed";
+}
+
 // With the modification date, or a format without the time, "[&]" alone does not tell
 // files apart: the first message stands as it always has.
 TEST_F(CaptureOrderTest, WithoutTheRecordingDateAndTheTimeTheDateAloneIsRefused)
