@@ -4,6 +4,7 @@
 #include "engine/RowsByKey.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 #include <utility>
 
@@ -27,6 +28,10 @@ std::vector<std::size_t> CaptureOrder(std::vector<std::size_t> members, const st
     return members;
 }
 
+// How many names ahead of its lookup a name is folded and its slot fetched: enough for
+// the slot to arrive from memory meanwhile.
+constexpr std::size_t FoldAheadRows = 16;
+
 // What NumberEqualNames changes, for names given by index. Each name's folding is looked
 // up among the names before it (a table of rows by their foldings, a slot of eight bytes
 // per name): a name found there belongs to the group of the first name it equals. The
@@ -36,33 +41,48 @@ std::optional<NumberedNames> NumbersOfEqualNames(std::size_t count, const NameAt
                                                  const std::vector<std::int32_t>& subsecondNanos,
                                                  const CaseFolding& foldCase, const StopAsked& stop)
 {
-    std::string key;     // the folding looked up
-    std::string stored;  // the folding of a name in a table, compared with key
+    std::string stored;  // the folding of a name in a table, compared with the one looked up
     const auto foldingOfName = [&](std::size_t row) -> const std::string& {
         FoldNameInto(nameAt(row), foldCase, stored);
         return stored;
     };
     RowsByKey firstOfName(count);
+    // The foldings of the next names, made and announced to the table ahead of their turn.
+    std::array<std::string, FoldAheadRows> ahead;
+    const auto foldAhead = [&](std::size_t row) {
+        std::string& key = ahead[row % FoldAheadRows];
+        FoldNameInto(nameAt(row), foldCase, key);
+        firstOfName.Prefetch(key);
+    };
+    for (std::size_t row = 0; row < std::min(count, FoldAheadRows); ++row)
+        foldAhead(row);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> laterNames;  // (first of the group, a later name)
+    std::size_t nameBytes = 0;
     for (std::size_t row = 0; row < count; ++row) {
         if (stop && row % StopCheckRows == 0 && stop())
             return std::nullopt;
         const std::string_view name = nameAt(row);
-        if (name.empty())
-            continue;  // stays empty, for the batch to refuse
-        FoldNameInto(name, foldCase, key);
-        const std::size_t first = firstOfName.FindOrInsert(key, row, foldingOfName);
+        nameBytes += name.size();
+        // An empty name stays empty, for the batch to refuse.
+        const std::size_t first =
+            name.empty() ? RowsByKey::None : firstOfName.FindOrInsert(ahead[row % FoldAheadRows], row, foldingOfName);
         if (first != RowsByKey::None)
             laterNames.push_back({static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(row)});
+        if (row + FoldAheadRows < count)
+            foldAhead(row + FoldAheadRows);
     }
     // By group, the groups in the order of their first names, each in the batch's order.
     std::sort(laterNames.begin(), laterNames.end());
 
-    NameList givenFoldings;
-    RowsByKey given(laterNames.size());
-    const auto foldingGiven = [&](std::size_t index) { return givenFoldings[index]; };
     NameList newNames;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> changed;  // (row, index in newNames)
+    newNames.Reserve(laterNames.size(), laterNames.size() * (nameBytes / std::max<std::size_t>(count, 1) + 8));
+    std::string folded;  // of a candidate
+    const auto foldingGiven = [&](std::size_t index) -> const std::string& {
+        FoldNameInto(newNames[index], foldCase, stored);
+        return stored;
+    };
+    RowsByKey given(laterNames.size());
+    std::vector<NumberedNames::RowName> changed;
     changed.reserve(laterNames.size());
     std::string candidate;
     for (std::size_t begin = 0; begin < laterNames.size();) {
@@ -80,11 +100,10 @@ std::optional<NumberedNames> NumbersOfEqualNames(std::size_t count, const NameAt
             const NameParts parts = SplitExtension(nameAt(order[k]));
             for (;; ++next) {
                 candidate.assign(parts.stem).append(" (").append(std::to_string(next)).append(")").append(parts.extension);
-                FoldNameInto(candidate, foldCase, key);
-                if (firstOfName.Find(key, foldingOfName) != RowsByKey::None ||
-                    given.FindOrInsert(key, givenFoldings.size(), foldingGiven) != RowsByKey::None)
+                FoldNameInto(candidate, foldCase, folded);
+                if (firstOfName.Find(folded, foldingOfName) != RowsByKey::None ||
+                    given.FindOrInsert(folded, newNames.size(), foldingGiven) != RowsByKey::None)
                     continue;
-                givenFoldings.Append(key);
                 changed.push_back({static_cast<std::uint32_t>(order[k]), static_cast<std::uint32_t>(newNames.size())});
                 newNames.Append(candidate);
                 ++next;
@@ -93,52 +112,45 @@ std::optional<NumberedNames> NumbersOfEqualNames(std::size_t count, const NameAt
         }
     }
     std::sort(changed.begin(), changed.end());
-    NumberedNames numbered;
-    numbered.Reserve(changed.size(), newNames.Bytes());
-    for (const auto& [row, index] : changed)
-        numbered.Add(row, newNames[index]);
-    return numbered;
+    return NumberedNames(std::move(newNames), std::move(changed));
 }
 
 }  // namespace
 
 void FoldNameInto(std::string_view name, const CaseFolding& foldCase, std::string& folded)
 {
-    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (foldCase && !ascii) {
-        folded = foldCase(name);
+    if (!foldCase) {
+        folded.assign(name);
         return;
     }
-    folded.assign(name);
-    if (foldCase)
-        for (char& c : folded)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
+    folded.resize(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            folded = foldCase(name);
+            return;
+        }
+        folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
 }
 
-void NumberedNames::Reserve(std::size_t rows, std::size_t bytes)
+NumberedNames::NumberedNames(NameList names, std::vector<RowName> rows) : m_names(std::move(names)), m_rows(std::move(rows))
 {
-    m_rows.reserve(rows);
-    m_names.Reserve(rows, bytes);
-}
-
-void NumberedNames::Add(std::size_t row, std::string_view name)
-{
-    m_rows.push_back(static_cast<std::uint32_t>(row));
-    m_names.Append(name);
 }
 
 std::size_t NumberedNames::FirstFrom(std::size_t row) const
 {
-    return static_cast<std::size_t>(std::lower_bound(m_rows.begin(), m_rows.end(), row) - m_rows.begin());
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                     [](const RowName& entry, std::size_t wanted) { return entry.first < wanted; });
+    return static_cast<std::size_t>(at - m_rows.begin());
 }
 
 std::optional<std::string_view> NumberedNames::NameOf(std::size_t row) const
 {
     const std::size_t index = FirstFrom(row);
-    if (index == size() || m_rows[index] != row)
+    if (index == size() || Row(index) != row)
         return std::nullopt;
-    return m_names[index];
+    return Name(index);
 }
 
 bool NumbersEqualNames(const RenameSettings& settings)

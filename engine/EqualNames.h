@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace korvel {
@@ -44,22 +45,25 @@ void NumberEqualNames(std::vector<std::string>& names, const std::vector<std::in
 // are made, handed on and freed at the cost of a few allocations, not one apiece.
 class NumberedNames {
 public:
-    void Reserve(std::size_t rows, std::size_t bytes);
-    // Rows come in ascending order, each below 2^32.
-    void Add(std::size_t row, std::string_view name);
+    // A row and the index of its new name in names.
+    using RowName = std::pair<std::uint32_t, std::uint32_t>;
+
+    NumberedNames() = default;
+    // names in any order; rows by row ascending, each row below 2^32.
+    NumberedNames(NameList names, std::vector<RowName> rows);
 
     std::size_t size() const { return m_rows.size(); }
     bool empty() const { return m_rows.empty(); }
-    std::size_t Row(std::size_t index) const { return m_rows[index]; }
-    std::string_view Name(std::size_t index) const { return m_names[index]; }
+    std::size_t Row(std::size_t index) const { return m_rows[index].first; }
+    std::string_view Name(std::size_t index) const { return m_names[m_rows[index].second]; }
     // The index of the first entry for row or a later one; size() where there is none.
     std::size_t FirstFrom(std::size_t row) const;
     // The new name of row, where the numbering changed it.
     std::optional<std::string_view> NameOf(std::size_t row) const;
 
 private:
-    std::vector<std::uint32_t> m_rows;
     NameList m_names;
+    std::vector<RowName> m_rows;
 };
 
 // The names NumberEqualNames changes in a batch whose rows nextRow gives one after the

@@ -182,7 +182,7 @@ CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const 
     // Each name is tested a few rows after it has been composed and announced to the
     // checker, with the names in between kept here.
     struct Waiting {
-        std::string oldName;
+        std::string_view oldName;  // a row's name stays while the rows stay
         std::string newName;
     };
     std::array<Waiting, CheckAheadRows> waiting;
@@ -198,7 +198,7 @@ CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const 
             if (row >= CheckAheadRows)
                 checkRow(row - CheckAheadRows);
             Waiting& name = waiting[row % CheckAheadRows];
-            name.oldName.assign(oldName);
+            name.oldName = oldName;
             name.newName.assign(newName);
             return true;
         },

@@ -46,7 +46,9 @@ enum class NameProblem : std::uint8_t {
 };
 inline constexpr std::size_t NameProblemKinds = 7;
 
-// The selected row at an index of the batch (from 0, in list order).
+// The selected row at an index of the batch (from 0, in list order). Its name stays
+// valid as long as the batch's rows stay as they are; its date text may be valid only
+// until the next call.
 using SelectedRowAt = std::function<NameAndDate(std::size_t index)>;
 
 // The names a batch gives its rows. They are composed as they are asked for and never

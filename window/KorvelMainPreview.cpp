@@ -54,6 +54,28 @@ void ShowRefusedLook(QLabel& label, bool refused)
     label.setPalette(colors);
 }
 
+// The checks walk the selection row after row, and a row and its texts lie in different
+// places in memory: the row sixteen further on and the texts of the row eight further
+// on (whose row was fetched eight rows ago) are fetched into the cache while this one is
+// composed, so that the walk through a million rows does not wait for memory at every
+// row.
+void FetchRowAhead(const FileListModel& list, int listRow)
+{
+    constexpr std::size_t TextsAhead = 8;
+    constexpr std::size_t RowAhead = 16;
+    const std::vector<FileEntry>& rows = list.Rows();
+    const std::size_t row = static_cast<std::size_t>(listRow);
+    if (row + RowAhead < rows.size()) {
+        const char* bytes = reinterpret_cast<const char*>(&rows[row + RowAhead]);
+        for (std::size_t offset = 0; offset < sizeof(FileEntry); offset += 64)
+            __builtin_prefetch(bytes + offset);
+    }
+    if (row + TextsAhead < rows.size()) {
+        __builtin_prefetch(rows[row + TextsAhead].name.data());
+        __builtin_prefetch(rows[row + TextsAhead].dateText.data());
+    }
+}
+
 }  // namespace
 
 void TfrmKorvelMain::CreatePreviewParts()
@@ -185,6 +207,7 @@ std::function<NameAndDate(int listRow, PreviewMark* mark)> TfrmKorvelMain::RowRe
     const bool recording = RecordingDatesChosen();
     return [list, recording, shift = RecordingShiftSeconds(), text = std::string()](int listRow,
                                                                                     PreviewMark* mark) mutable {
+        FetchRowAhead(*list, listRow);
         const FileEntry& entry = list->Row(listRow);
         if (!recording)
             return NameAndDate{entry.name, entry.dateText};
