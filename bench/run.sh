@@ -4,7 +4,7 @@
 # work, on generated folders on the disk, printed as one table.
 #
 #   bench/run.sh [parent folder] [--quick] [--million]
-#                [--only=read|sort|preview|column|fill|tree|rename|memory[,...]]
+#                [--only=read|sort|preview|bursts|column|fill|tree|rename|memory[,...]]
 #
 # The folders are generated under the parent folder (default /var/tmp, which lies on the
 # disk where /tmp may be memory) and removed afterwards. --quick takes fewer runs,

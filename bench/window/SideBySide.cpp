@@ -5,7 +5,7 @@
 // elsewhere on the machine hits both alike.
 //
 //   korvel_bench_SideBySide [parent folder] [--quick] [--million]
-//                           [--only=read|sort|preview|column|fill|tree|rename|memory[,...]]
+//                           [--only=read|sort|preview|bursts|column|fill|tree|rename|memory[,...]]
 //
 // --million adds a folder of 1,000,000 entries to the 1,000, 10,000 and 100,000 (it takes
 // a while to make and to measure: fewer runs are taken at that size).
@@ -215,6 +215,12 @@ public:
     // that holds its own original date, one second apart.
     std::string MakePhotos(std::size_t count) const;
 
+    // A folder of count empty files named as a camera names its shots, in the order they
+    // were taken, with their times as modification dates: one second in four holds a
+    // burst of two to six shots, so that nearly half the names of "[&]" with the time
+    // come out equal to another.
+    std::string MakeBursts(std::size_t count) const;
+
     std::string Make(std::size_t count) const
     {
         const std::string path = m_root + "/" + std::to_string(count) + "/";
@@ -284,6 +290,28 @@ std::string GeneratedFolders::MakePhotos(std::size_t count) const
         std::ofstream(path + "IMG_" + std::to_string(100000 + i) + ".jpg", std::ios::binary)
             .write(photo.data(), static_cast<std::streamsize>(photo.size()));
     }
+    return path;
+}
+
+std::string GeneratedFolders::MakeBursts(std::size_t count) const
+{
+    const std::string path = m_root + "/bursts-" + std::to_string(count) + "/";
+    if (::mkdir(path.c_str(), 0755) != 0)
+        throw std::runtime_error("cannot make " + path);
+    const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::int64_t second = 1'688'200'000;  // early July 2023
+    std::uint64_t burst = 0;
+    for (std::size_t i = 0; i < count;) {
+        if (i % 1000 == 0)
+            StopIfInterrupted();
+        const std::uint64_t random = Mixed(burst++);
+        const std::size_t shots = random % 4 == 0 ? 2 + random / 4 % 5 : 1;
+        for (std::size_t shot = 0; shot < shots && i < count; ++shot, ++i)
+            CreateEntry(dir, {"IMG_" + Padded(i, 7) + ".JPG", false, 0, second});
+        second += 1 + static_cast<std::int64_t>(random / 32 % 30);
+    }
+    ::fsync(dir);
+    ::close(dir);
     return path;
 }
 
@@ -935,7 +963,12 @@ public:
     {
         if (IsInMemory(m_generated.Root()))
             Progress("warning: " + m_generated.Root() + " lies in memory (tmpfs), not on the disk");
+        // The folders of every kind of file, which all but the photos' and the bursts' rows use.
+        const bool mixedFolders = Wanted("read") || Wanted("sort") || Wanted("preview") || Wanted("fill") ||
+                                  Wanted("tree") || Wanted("rename") || Wanted("memory");
         for (std::size_t count : Sizes) {
+            if (!mixedFolders)
+                break;
             Progress("generating " + Grouped(count) + " entries in " + m_generated.Root());
             m_folders.push_back(m_generated.Make(count));
         }
@@ -949,6 +982,9 @@ public:
             MeasurePreview(i);
         if (Wanted("preview"))
             MeasureRecordingDatePreview(10000);
+        for (std::size_t i = 0; i < Sizes.size() && (Wanted("preview") || Wanted("bursts")); ++i)
+            if (Sizes[i] >= 10000)
+                MeasureBurstMarks(Sizes[i]);
         for (const std::size_t count : {std::size_t{10000}, std::size_t{100000}})
             if (Wanted("column"))
                 MeasureRecordingColumn(count);
@@ -1085,6 +1121,10 @@ private:
         const korvel::RenameSettings settings = window->CurrentRenameSettings();
         const korvel::TfrmKorvelMain::SelectedRowList selectedRows = window->SelectedRows();
         const std::vector<NameAndDate>& selected = selectedRows.rows;
+        // The window as the user meets it when typing: shown, laid out and painted, with
+        // the marks of its first preview in (their arrival is measured on its own below).
+        WaitForMarks(*window);
+        LetTheWindowSettle(200);
         const Medians medians = MeasureKeystrokes(*window, count);
         TableRow row = MakeRow("keystroke to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
@@ -1093,7 +1133,7 @@ private:
             SetTimeTarget(row, 16, false);
         m_rows.push_back(row);
         if (count >= 10000)
-            MeasureMarks(*window, index, settings, selected);
+            MeasureMarks(*window, m_folders[index], "keystroke to every mark", settings, selected);
         MeasureSelectionKeys(*window, count, settings, selected);
     }
 
@@ -1101,13 +1141,13 @@ private:
     // and put through the tests of Umbenennen off the window's thread. Beside it the same
     // work alone on one thread, with the folder's names already read; and the longest the
     // window stood still meanwhile.
-    void MeasureMarks(korvel::TfrmKorvelMain& window, std::size_t index, const korvel::RenameSettings& settings,
-                      const std::vector<NameAndDate>& selected)
+    void MeasureMarks(korvel::TfrmKorvelMain& window, const std::string& path, const std::string& operation,
+                      const korvel::RenameSettings& settings, const std::vector<NameAndDate>& selected)
     {
-        const std::size_t count = Sizes[index];
-        Progress("keystroke to every mark shown, " + Grouped(count) + " selected rows");
+        const std::size_t count = selected.size();
+        Progress(operation + ", " + Grouped(count) + " selected rows");
         WaitForMarks(window);
-        korvel::FolderNameIndex folder(m_folders[index]);
+        korvel::FolderNameIndex folder(path);
         Keystrokes keystrokes(window);
         std::vector<double> blocks;
         const Medians medians = MeasureSideBySide(
@@ -1133,19 +1173,20 @@ private:
                 korvel::RenameSettings typed = settings;
                 typed.mask = MaskOf(window)->text().toStdString();
                 const auto start = Clock::now();
-                const korvel::BatchNames names(typed, selected.size(), [&](std::size_t row) { return selected[row]; });
+                const korvel::BatchNames names(
+                    typed, selected.size(), [&](std::size_t row) { return selected[row]; }, korvel::FoldCaseFull);
                 const korvel::CheckedNames checked = korvel::CheckEveryName(names, folder, korvel::FoldCaseFull);
                 const double milliseconds = MillisecondsSince(start);
                 if (checked.problems.size() != count)
                     throw std::runtime_error("the check lost rows");
                 return milliseconds;
             });
-        TableRow shown = MakeRow("keystroke to every mark", count, medians.korvel, medians.floor);
+        TableRow shown = MakeRow(operation, count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(shown, 50, false);
         if (count == Million)
             SetTimeTarget(shown, 1000, false);
-        TableRow block = MakeRow("marks: longest block", count, Median(blocks), std::nullopt);
+        TableRow block = MakeRow(operation + ": longest block", count, Median(blocks), std::nullopt);
         SetTimeTarget(block, 50, false);
         m_rows.insert(m_rows.end(), {shown, block});
     }
@@ -1179,6 +1220,39 @@ private:
         TableRow row = MakeRow("keystroke to preview, recording dates", count, medians.korvel, medians.floor);
         SetTimeTarget(row, 15, false);
         m_rows.push_back(row);
+    }
+
+    // The marks with equal names numbered apart: the recording date chosen, a format with
+    // the time and "[&] Urlaub", on a folder of burst shots. The files hold no recording
+    // date, so each keeps its modification date, and nearly half the names are numbered
+    // (" (2)", " (3)", …) before the tests run; the floor numbers and tests the same names
+    // alone.
+    void MeasureBurstMarks(std::size_t count)
+    {
+        Progress("generating " + Grouped(count) + " burst shots");
+        const std::string folder = m_generated.MakeBursts(count);
+        Progress("numbered burst shots in the preview, " + Grouped(count) + " selected rows");
+        auto window = OpenWindowWithPreview(folder, count);
+        window->findChild<QComboBox*>(QStringLiteral("cbDatumsFormat"))->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
+        window->findChild<QComboBox*>(QStringLiteral("cbDatumsQuelle"))->setCurrentIndex(korvel::DateSourceRecording);
+        MaskOf(*window)->setText(QStringLiteral("[&] Urlaub"));
+        MaskOf(*window)->end(false);
+        const auto start = Clock::now();
+        while (window->ListModel().RecordingDatesKnown() != count || !MarksShown(*window)) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            if (MillisecondsSince(start) > 600000)
+                throw std::runtime_error("the recording dates did not arrive");
+        }
+        Progress("  every file read and its marks shown in " + std::to_string(static_cast<int>(MillisecondsSince(start))) +
+                 " ms");
+        const korvel::PreviewView& preview = PreviewOf(*window);
+        bool numbered = false;
+        for (std::size_t row = 0; row < 50 && !numbered; ++row)
+            numbered = preview.Line(row).ends_with(" Urlaub (2).JPG") && preview.Row(row).problem == korvel::NameProblem::None;
+        if (!numbered)
+            throw std::runtime_error("the preview does not number the burst shots");
+        const korvel::TfrmKorvelMain::SelectedRowList selectedRows = window->SelectedRows();
+        MeasureMarks(*window, folder, "every mark, bursts numbered", window->CurrentRenameSettings(), selectedRows.rows);
     }
 
     // The recording dates of a whole folder of photos read into the "Aufnahmedatum"
