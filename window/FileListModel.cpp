@@ -163,6 +163,9 @@ void FileListModel::SetRows(std::vector<FileEntry> rows, RowNameIndex names)
     m_recordingDatesKnown = static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const FileEntry& row) {
         return row.recordingState != RecordingState::NotRead;
     }));
+    m_recordingDatesMissing = static_cast<std::size_t>(std::count_if(m_rows.begin(), m_rows.end(), [](const FileEntry& row) {
+        return row.recordingState == RecordingState::Undated;
+    }));
     endResetModel();
 }
 
@@ -173,6 +176,7 @@ std::vector<FileEntry> FileListModel::TakeRows()
     m_rows.clear();
     RowsChanged();
     m_recordingDatesKnown = 0;
+    m_recordingDatesMissing = 0;
     endResetModel();
     return rows;
 }
@@ -218,7 +222,9 @@ std::size_t FileListModel::TakeRecordingDates(const std::vector<RecordingDateRes
         FileEntry& entry = m_rows[static_cast<std::size_t>(row)];
         if (entry.recordingState == RecordingState::NotRead)
             ++m_recordingDatesKnown;
+        m_recordingDatesMissing -= entry.recordingState == RecordingState::Undated;
         entry.recordingState = result.date ? RecordingState::Dated : RecordingState::Undated;
+        m_recordingDatesMissing += entry.recordingState == RecordingState::Undated;
         entry.recordingDate = result.date.value_or(RecordingDate{});
         first = std::min(first, row);
         last = std::max(last, row);

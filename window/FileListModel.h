@@ -64,6 +64,8 @@ public:
     std::size_t TakeRecordingDates(const std::vector<RecordingDateResult>& results);
     // How many rows know their recording date or that they have none.
     std::size_t RecordingDatesKnown() const { return m_recordingDatesKnown; }
+    // How many rows are known to have none.
+    std::size_t RecordingDatesMissing() const { return m_recordingDatesMissing; }
     // The shift of the recording dates (a camera's wrong clock) the column shows and the
     // recording date's sort takes; hint, where not empty, is the column's tooltip.
     void SetRecordingShift(std::int64_t seconds, const QString& hint);
@@ -86,6 +88,7 @@ private:
     std::int64_t m_recordingShift = 0;
     QString m_recordingHint;
     std::size_t m_recordingDatesKnown = 0;
+    std::size_t m_recordingDatesMissing = 0;
     RowNameIndex m_rowOfName;
 };
 

@@ -1,6 +1,7 @@
 #include "window/FileListView.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,6 +53,20 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     for (auto role : {QPalette::Highlight, QPalette::HighlightedText})
         colors.setColor(QPalette::Inactive, role, colors.color(QPalette::Active, role));
     setPalette(colors);
+}
+
+void FileListView::selectAll()
+{
+    QAbstractItemModel* rows = model();
+    if (rows == nullptr || selectionModel() == nullptr || selectionMode() == SingleSelection ||
+        selectionMode() == NoSelection)
+        return;
+    const int rowCount = rows->rowCount(rootIndex());
+    const int columnCount = rows->columnCount(rootIndex());
+    if (rowCount == 0 || columnCount == 0)
+        return;
+    const QItemSelection every(rows->index(0, 0, rootIndex()), rows->index(rowCount - 1, columnCount - 1, rootIndex()));
+    selectionModel()->select(every, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event)

@@ -13,6 +13,12 @@ class FileListView : public QTreeView {
 public:
     explicit FileListView(QWidget* parent = nullptr);
 
+    // Every row, as one range of the selection: the tree view's own selectAll lays out
+    // every row first and walks them all, which holds the window for a good part of a
+    // second in a list of a million rows (Ctrl+A, and after each sort of a list whose
+    // rows are all selected).
+    void selectAll() override;
+
 signals:
     void clickedAnywhere();
     void doubleClickedAnywhere();

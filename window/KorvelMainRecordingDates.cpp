@@ -40,11 +40,23 @@ struct DateCounts {
     std::size_t undated = 0;    // keep their modification date
 };
 
+// Whether every row of the list is selected (an empty list too).
+bool WholeListSelected(const TfrmKorvelMain& window)
+{
+    return window.SelectedRuns().Count() == window.ListModel().Rows().size();
+}
+
 // Counts the selected rows by what is known of their recording dates, and collects the
-// names not read yet where unread is given.
+// names not read yet where unread is given. With every row selected, the list's own
+// counts answer without a walk through every row, which would hold the window for tens
+// of milliseconds at each arrival of dates in a list of a hundred thousand.
 DateCounts CountRecordingDates(const TfrmKorvelMain& window, std::vector<std::string>* unread)
 {
     DateCounts counts;
+    if (unread == nullptr && WholeListSelected(window)) {
+        const FileListModel& list = window.ListModel();
+        return {list.Rows().size(), list.RecordingDatesKnown(), list.RecordingDatesMissing()};
+    }
     window.VisitSelectedRows([&](const FileEntry& row) {
         ++counts.selected;
         if (row.recordingState == RecordingState::NotRead) {
@@ -136,13 +148,11 @@ void TfrmKorvelMain::AskForRecordingDatesOfSelection()
     // While Umbenennen waits, every selected name is asked for already.
     if (!RecordingDatesChosen() || m_waitingForDates)
         return;
-    std::vector<std::string> unread;
-    const DateCounts counts = CountRecordingDates(*this, &unread);
     // Every row selected: the whole list is read in its order anyway, and a hundred
     // thousand names asked for a second time would cost the window more than it gains.
-    m_wholeListSelected = counts.selected == static_cast<std::size_t>(RowCount());
-    if (m_wholeListSelected)
-        unread.clear();
+    m_wholeListSelected = WholeListSelected(*this);
+    std::vector<std::string> unread;
+    const DateCounts counts = CountRecordingDates(*this, m_wholeListSelected ? nullptr : &unread);
     const bool askedAlready =
         unread.size() == m_recordingDates->PendingCount() &&
         std::all_of(unread.begin(), unread.end(), [this](const std::string& name) { return m_recordingDates->IsPending(name); });

@@ -270,6 +270,35 @@ TEST_F(RecordingDateTest, SelectionSourceAndFolderChangesWhileDatesArriveEndInTh
         EXPECT_LE(m_reads.Of(name), 2) << name << ": once per visit of the folder";
 }
 
+// With every row selected the hint counts from the list's own tally of dates: a photo
+// whose date was shown and that is overwritten by a text (the list stays, the folder
+// keeps its entries) is counted among the rows without a date once Umbenennen has read
+// it again, and counted out of them once it is a photo again.
+TEST_F(RecordingDateTest, TheHintCountsAFileThatLostOrGainedItsDateWhenReadAgain)
+{
+    JpegWithOriginalDate("a.jpg", "2023:07:14 18:22:05");
+    JpegWithOriginalDate("b.jpg", "2023:07:15 08:00:00");
+    const std::string photo = ReadWholeFile(Folder() + "a.jpg");
+    Open();
+    ChooseRecordingDate();
+    Mask()->setText("[&] [$]");
+    SelectAll();
+    WaitForTheDates();
+    ASSERT_EQ(Info(), QStringLiteral("Aufnahmedatum bei allen 2 gelesen."));
+
+    m_answer = TaskButtonNo;
+    WriteSample("a.jpg", "kein Foto mehr");
+    Press("bbUmbenennen");
+    EXPECT_EQ(Info(), QStringLiteral("* 1 von 2 ohne Aufnahmedatum: Änderungsdatum"));
+    EXPECT_EQ(window->RowCount(), 2) << "the same list, not read again";
+
+    WriteSample("a.jpg", photo);
+    SetModified("a.jpg", Modified + 60);
+    Press("bbUmbenennen");
+    EXPECT_EQ(Info(), QStringLiteral("Aufnahmedatum bei allen 2 gelesen."));
+    EXPECT_THAT(NamesOnDisk(), ElementsAre("a.jpg", "b.jpg"));
+}
+
 // A file replaced after its date was shown: Umbenennen reads it again and names it by
 // the date of the file that is there.
 TEST_F(RecordingDateTest, AFileReplacedBeforeUmbenennenIsNamedByItsOwnDate)
