@@ -107,7 +107,11 @@ void PreviewChecks::BuildIndex(std::unique_lock<std::mutex>& lock)
 std::shared_ptr<const CheckedNames> PreviewChecks::Run(const Job& job)
 {
     const StopAsked stop = [this] { return m_cancel.load(std::memory_order_relaxed); };
-    const BatchNames names(job.settings, job.count, job.rows);
+    // Compared as the batch compares them: names equal but for letter case are numbered
+    // apart here too.
+    const BatchNames names(job.settings, job.count, job.rows, FoldCaseFull, stop);
+    if (m_cancel)
+        return nullptr;
     std::unique_ptr<FolderAccessLinux> folder;
     EntryLookup* lookup = m_index.get();
     if (!m_index || !m_index->Complete()) {

@@ -161,6 +161,35 @@ TEST_F(CaptureOrderTest, BurstShotsOfOneSecondAreRenamedInTheOrderTheyWereTaken)
     EXPECT_EQ(fraction("2024-03-05 081140 Urlaub (5).JPG"), 900000000);
 }
 
+// Names that differ only in letter case are one name to the batch (the folder may well be
+// on a file system that ignores case). Two cameras in one second, one writing ".JPG", the
+// other ".jpg": the preview numbers them as the batch does, unmarked, and the batch gives
+// exactly the names shown.
+TEST_F(CaptureOrderTest, ShotsWhoseNamesDifferOnlyInLetterCaseAreNumberedAsThePreviewShows)
+{
+    TakePhotos({{"DSC_0001.JPG", "2024:03:05 08:00:00", ""},
+                {"IMG_0001.jpg", "2024:03:05 08:00:00", ""},
+                {"IMG_0002.jpg", "2024:03:05 08:00:01", ""}});
+    Open();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
+    ChooseRecordingDate();
+    Mask()->setText("[&] Urlaub");
+    SelectAll();
+    WaitForTheDates();
+    const std::vector<std::string> shown = PreviewLines();
+    EXPECT_THAT(shown, ElementsAre("2024-03-05 080000 Urlaub.JPG", "2024-03-05 080000 Urlaub (2).jpg",
+                                   "2024-03-05 080001 Urlaub.jpg"));
+    for (std::size_t row = 0; row < Preview()->LineCount(); ++row)
+        EXPECT_EQ(Preview()->Problem(row), NameProblem::None) << shown[row];
+
+    m_answer = TaskButtonYes;
+    Press("bbUmbenennen");
+    ASSERT_EQ(m_messages.size(), 1u) << "the question, no message";
+    std::vector<std::string> expected = shown;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesOnDisk(), expected);
+}
+
 // With the modification date, or a format without the time, "[&]" alone does not tell
 // files apart: the first message stands as it always has.
 TEST_F(CaptureOrderTest, WithoutTheRecordingDateAndTheTimeTheDateAloneIsRefused)
