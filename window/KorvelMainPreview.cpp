@@ -4,12 +4,16 @@
 
 #include "window/KorvelMain.h"
 
+#include "engine/EqualNames.h"
 #include "window/FileListModel.h"
+#include "window/LongRun.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewChecks.h"
 #include "window/PreviewRows.h"
 #include "window/PreviewView.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,7 @@ namespace {
 
 // A check that ends within this time shows its marks without saying that it runs.
 constexpr int CheckingShownAfterMs = 150;
+constexpr int CancelPollInterval = 50;  // ms
 
 const QString NoSelectionText =
     QStringLiteral("Wählen Sie in der Liste die Dateien aus, die umbenannt werden sollen.");
@@ -199,6 +204,45 @@ std::function<NameAndDate(int listRow, PreviewMark* mark)> TfrmKorvelMain::RowRe
         text = RecordingDateText(entry.recordingDate, shift);
         return NameAndDate{entry.name, text, entry.recordingDate.nanoseconds};
     };
+}
+
+// Burst shots get their numbers from the check of every name. Umbenennen asks its
+// question once the preview shows them, so that the names the user confirms are the
+// names the batch gives; the wait is the batch's, as the wait for the dates is.
+bool TfrmKorvelMain::WaitForNumbersOfEqualNames(const RenameSettings& settings)
+{
+    if (!NumbersEqualNames(settings) || m_previewRows->RowCount() == 0 || m_previewRows->IsChecked())
+        return true;
+    bool cancelled = false;
+    {
+        const std::size_t total = m_previewRows->RowCount();
+        LongRun run(this, RunKind::Batch, total, m_runProgressDelay, m_longRun);
+        run.Control().Publish({RunProgress::Stage::Preparing, 0, total});
+        QEventLoop loop;
+        // After PreviewChecked, which was connected first and takes the marks.
+        connect(m_previewChecks.get(), &PreviewChecks::checked, &loop, [&] {
+            if (m_previewRows->IsChecked())
+                loop.quit();
+        });
+        QTimer cancelAsked;
+        connect(&cancelAsked, &QTimer::timeout, &loop, [&] {
+            if (run.Control().CancelRequested()) {
+                cancelled = true;
+                loop.quit();
+            }
+        });
+        cancelAsked.start(CancelPollInterval);
+        connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
+            cancelled = true;
+            loop.quit();
+        });
+        loop.exec();
+    }
+    if (cancelled || m_closeWhenRunEnds) {
+        CloseIfAskedDuringRun();
+        return false;
+    }
+    return true;
 }
 
 void TfrmKorvelMain::FinishPendingInput()

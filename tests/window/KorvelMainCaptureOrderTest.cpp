@@ -190,6 +190,44 @@ TEST_F(CaptureOrderTest, ShotsWhoseNamesDifferOnlyInLetterCaseAreNumberedAsThePr
     EXPECT_EQ(NamesOnDisk(), expected);
 }
 
+// The numbers of burst shots come with the check of every name, which every change
+// starts anew, Umbenennen too (it composes the preview from the dates it has just made
+// sure of). The question waits for them: what the user confirms is what the files get,
+// however soon after a change Umbenennen is pressed.
+TEST_F(CaptureOrderTest, TheQuestionShowsTheNumbersTheBatchGives)
+{
+    TakePhotos({{"a.JPG", "2024:03:05 08:00:00", "200"},
+                {"b.JPG", "2024:03:05 08:00:00", "100"},
+                {"c.JPG", "2024:03:05 08:00:01", ""}});
+    Open();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
+    ChooseRecordingDate();
+    Mask()->setText("[&] Urlaub");
+    SelectAll();
+    WaitForTheDates();
+    std::vector<std::string> atQuestion;
+    TaskDialog::SetResponder([&](const TaskDialogSetup& setup) {
+        m_messages.push_back(setup);
+        atQuestion = PreviewLines();
+        return TaskButtonYes;
+    });
+    for (const int hours : {0, 1}) {
+        SCOPED_TRACE(hours);
+        Find<QSpinBox>("seZeitverschiebungStunden")->setValue(hours);  // and Umbenennen at once
+        Press("bbUmbenennen");
+        const std::string second = hours == 0 ? "080000" : "090000";
+        EXPECT_THAT(atQuestion, ::testing::UnorderedElementsAre("2024-03-05 " + second + " Urlaub (2).JPG",
+                                                                "2024-03-05 " + second + " Urlaub.JPG",
+                                                                "2024-03-05 " + second.substr(0, 5) + "1 Urlaub.JPG"));
+        std::vector<std::string> expected = atQuestion;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesOnDisk(), expected);
+        // The next round renames the renamed files.
+        SelectAll();
+        WaitForTheDates();
+    }
+}
+
 // With the modification date, or a format without the time, "[&]" alone does not tell
 // files apart: the first message stands as it always has.
 TEST_F(CaptureOrderTest, WithoutTheRecordingDateAndTheTimeTheDateAloneIsRefused)
