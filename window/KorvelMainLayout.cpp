@@ -320,6 +320,10 @@ QWidget* TfrmKorvelMain::CreateStatusBar()
     // What the last batch or undo did, until the next change.
     lblStatusErgebnis = CreateLabel("lblStatusErgebnis", {}, pnlStatus);
     lblStatusErgebnis->setAccessibleDescription(QStringLiteral("Ergebnis des letzten Umbenennens"));
+    // It takes the room the counts leave and never widens the list: a long count would
+    // push the splitter and narrow the folder tree.
+    lblStatusErgebnis->setMinimumWidth(0);
+    lblStatusErgebnis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblStatusErgebnis->hide();
 
     row->addWidget(sbtnStatusOrdnerEinAus);
