@@ -100,7 +100,13 @@ private:
     {
         const QLayout* layout = m_panel->layout();
         const QMargins margins = layout->contentsMargins();
-        const int others = m_preview->minimumSizeHint().height() + m_bottom->sizeHint().height() +
+        // The preview's summary wraps: its least height depends on the width it has.
+        const QLayout* preview = m_preview->layout();
+        const int previewLeast = preview->hasHeightForWidth()
+                                     ? std::max(preview->minimumSize().height(),
+                                                preview->minimumHeightForWidth(m_preview->width()))
+                                     : m_preview->minimumSizeHint().height();
+        const int others = previewLeast + m_bottom->sizeHint().height() +
                            2 * layout->spacing() + margins.top() + margins.bottom();
         // Wrapped texts among the inputs need fewer lines at the width they have than
         // their size hint assumes.
