@@ -260,6 +260,7 @@ void TfrmKorvelMain::ShowRunOutcome(const QString& text)
     if (lblStatusErgebnis->text() == text)
         return;
     lblStatusErgebnis->setText(text);
+    lblStatusErgebnis->setToolTip(text);  // where the room is too narrow for it
     lblStatusErgebnis->setAccessibleName(text);
     lblStatusErgebnis->setVisible(!text.isEmpty());
 }
