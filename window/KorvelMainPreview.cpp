@@ -145,6 +145,13 @@ void TfrmKorvelMain::StopPreviewChecks()
 
 void TfrmKorvelMain::PreviewChecked(std::uint64_t generation, std::shared_ptr<const CheckedNames> names)
 {
+    if (generation == m_previewRows->Generation() && !names) {
+        // The check failed: the preview goes without marks, and the dates held for it
+        // come in.
+        m_checkingShown->stop();
+        m_datesHeldForCheck.reset();
+        return;
+    }
     if (!m_previewRows->TakeChecked(generation, std::move(names)))
         return;  // a newer check is under way
     m_checkingShown->stop();
@@ -220,8 +227,9 @@ bool TfrmKorvelMain::WaitForNumbersOfEqualNames(const RenameSettings& settings)
         run.Control().Publish({RunProgress::Stage::Preparing, 0, total});
         QEventLoop loop;
         // After PreviewChecked, which was connected first and takes the marks.
-        connect(m_previewChecks.get(), &PreviewChecks::checked, &loop, [&] {
-            if (m_previewRows->IsChecked())
+        // A failed check ends the wait too: Umbenennen runs its own tests.
+        connect(m_previewChecks.get(), &PreviewChecks::checked, &loop, [&](std::uint64_t generation) {
+            if (m_previewRows->IsChecked() || generation == m_previewRows->Generation())
                 loop.quit();
         });
         QTimer cancelAsked;

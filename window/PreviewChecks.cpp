@@ -69,16 +69,19 @@ void PreviewChecks::Work()
         m_cancel = false;
         lock.unlock();
         std::shared_ptr<const CheckedNames> names;
+        bool failed = false;
         try {
             names = Run(job);
         } catch (const std::exception&) {
             // Out of memory for the names of a huge batch: the preview goes without its
             // marks, and Umbenennen still runs its own tests.
+            failed = true;
         }
         lock.lock();
         m_running = false;
         m_idle.notify_all();
-        if (names)
+        // A failed check is announced too, without names: the window must not wait for it.
+        if (names || failed)
             QMetaObject::invokeMethod(
                 this, [this, generation = job.generation, names] { emit checked(generation, names); },
                 Qt::QueuedConnection);

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTest>
+#include <new>
+#include <utility>
+#include <vector>
 #include <atomic>
 #include <future>
 
@@ -40,6 +44,31 @@ TEST(PreviewChecks, StopEndsTheNumberingOfEqualNamesAtOnce)
     const std::size_t readWhenStopped = read.load();
     EXPECT_LT(readWhenStopped, Rows / 2) << "the rows were read to the end";
     EXPECT_EQ(read.load(), readWhenStopped) << "rows read after Stop";
+}
+
+// A check that fails (no memory for the names of a huge batch) is announced without
+// names: the window waits for it before it asks Umbenennen's question and holds the
+// arriving dates while it runs, so silence would stall both.
+TEST(PreviewChecks, AFailedCheckIsAnnouncedWithoutNames)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    PreviewChecks checks;
+    checks.IndexFolder(folder.path().toStdString() + "/");
+    std::vector<std::pair<std::uint64_t, bool>> announced;
+    QObject::connect(&checks, &PreviewChecks::checked,
+                     [&](std::uint64_t generation, std::shared_ptr<const CheckedNames> names) {
+                         announced.push_back({generation, names != nullptr});
+                     });
+    RenameSettings settings;
+    settings.mask = "[$]";
+    checks.Check({7, settings, 3, [](std::size_t row) -> NameAndDate {
+                      if (row == 2)
+                          throw std::bad_alloc();
+                      return {"a.txt", ""};
+                  }});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !announced.empty(); }, 5000)) << "never announced";
+    EXPECT_EQ(announced.front(), std::make_pair(std::uint64_t{7}, false));
 }
 
 }  // namespace
