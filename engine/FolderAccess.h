@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvel {
@@ -20,6 +21,9 @@ public:
 
     // The longest name the folder takes, in bytes.
     virtual std::size_t NameMax() { return 255; }
+
+    // The name will be asked for soon; a lookup in memory starts to fetch its place.
+    virtual void Anticipate(std::string_view /*name*/) {}
 };
 
 // What the engine needs of the folder of a batch; the real one lives in platform/,

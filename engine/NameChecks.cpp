@@ -17,6 +17,13 @@ constexpr std::array<bool, 256> ForbiddenBytes = [] {
 }();
 
 
+// How often a walk through the names of a long batch asks whether it is to stop.
+constexpr std::size_t StopCheckRows = 256;
+
+// How many rows ahead of its test a name is announced to the checker: enough for its
+// lookups to arrive from memory meanwhile.
+constexpr std::size_t CheckAheadRows = 16;
+
 std::size_t Index(NameProblem problem)
 {
     return static_cast<std::size_t>(problem);
@@ -66,18 +73,14 @@ BatchNames::BatchNames(const RenameSettings& settings, std::size_t count, Select
     : m_settings(settings), m_count(count), m_rowAt(std::move(rowAt))
 {
     std::size_t row = 0;
-    m_numbered = NumberedEqualNames(settings, count, [&] { return m_rowAt(row++); }, foldCase, stop);
-}
-
-const std::string* BatchNames::NumberedName(std::size_t row) const
-{
-    const auto at = std::lower_bound(m_numbered.begin(), m_numbered.end(), row,
-                                     [](const auto& numbered, std::size_t wanted) { return numbered.first < wanted; });
-    return at != m_numbered.end() && at->first == row ? &at->second : nullptr;
+    m_numbered = std::make_shared<const NumberedNames>(
+        NumberedEqualNames(settings, count, [&] { return m_rowAt(row++); }, foldCase, stop, &m_composed));
 }
 
 bool BatchNames::ForEach(const NameSink& sink, const StopAsked& stop) const
 {
+    if (m_count > 0 && m_composed.size() == m_count)
+        return ForEachComposed(sink, stop);
     std::size_t row = 0;
     std::string_view oldName;
     bool goOn = true;
@@ -90,18 +93,35 @@ bool BatchNames::ForEach(const NameSink& sink, const StopAsked& stop) const
     const bool composed = ComposeNewNames(
         m_settings, m_count, nextRow,
         [&](std::string_view name, bool) {
-            const std::string* numbered = m_numbered.empty() ? nullptr : NumberedName(row);
-            goOn = goOn && sink(row, oldName, numbered != nullptr ? std::string_view(*numbered) : name);
+            goOn = goOn && sink(row, oldName, name);
             ++row;
         },
         stopped);
     return composed && goOn;
 }
 
+// The names composed for the numbering, each numbered one in place of its own.
+bool BatchNames::ForEachComposed(const NameSink& sink, const StopAsked& stop) const
+{
+    std::size_t numbered = 0;
+    for (std::size_t row = 0; row < m_count; ++row) {
+        if (stop && row % StopCheckRows == 0 && stop())
+            return false;
+        std::string_view name = m_composed[row];
+        if (numbered < m_numbered->size() && m_numbered->Row(numbered) == row)
+            name = m_numbered->Name(numbered++);
+        if (!sink(row, m_rowAt(row).name, name))
+            return false;
+    }
+    return true;
+}
+
 std::string BatchNames::NameOf(std::size_t row) const
 {
-    if (const std::string* numbered = NumberedName(row))
-        return *numbered;
+    if (const std::optional<std::string_view> numbered = m_numbered->NameOf(row))
+        return std::string(*numbered);
+    if (m_composed.size() == m_count)
+        return std::string(m_composed[row]);
     std::string name;
     ComposeNewNamesOfPart(
         m_settings, m_count, row, 1, [&] { return m_rowAt(row); },
@@ -114,11 +134,6 @@ NameChecker::NameChecker(const BatchNames& names, EntryLookup& folder, const Cas
 {
 }
 
-std::string NameChecker::Folded(std::string_view name) const
-{
-    return m_foldCase ? m_foldCase(name) : std::string(name);
-}
-
 NameVerdict NameChecker::Check(std::size_t row, std::string_view oldName, std::string_view newName)
 {
     if (newName.empty())
@@ -127,13 +142,24 @@ NameVerdict NameChecker::Check(std::size_t row, std::string_view oldName, std::s
         return {NameProblem::Characters};
     if (newName.size() > m_nameMax)
         return {NameProblem::TooLong};
-    const std::size_t earlier = m_earlier.FindOrInsert(
-        Folded(newName), row, [this](std::size_t other) { return Folded(m_names.NameOf(other)); });
+    FoldNameInto(newName, m_foldCase, m_key);
+    const std::size_t earlier = m_earlier.FindOrInsert(m_key, row, [this](std::size_t other) -> const std::string& {
+        FoldNameInto(m_names.NameOf(other), m_foldCase, m_otherKey);
+        return m_otherKey;
+    });
     if (earlier != RowsByKey::None)
         return {NameProblem::Duplicate, earlier};
-    if (m_folder.EntryExists(std::string(newName)))
+    m_entryName.assign(newName);
+    if (m_folder.EntryExists(m_entryName))
         return {newName == oldName ? NameProblem::Unchanged : NameProblem::Taken};
     return {};
+}
+
+void NameChecker::Anticipate(std::string_view newName)
+{
+    FoldNameInto(newName, m_foldCase, m_aheadKey);
+    m_earlier.Prefetch(m_aheadKey);
+    m_folder.Anticipate(newName);
 }
 
 std::size_t CheckedNames::Refused() const
@@ -153,16 +179,34 @@ CheckedNames CheckEveryName(const BatchNames& names, EntryLookup& folder, const 
     checked.sameAs.resize(count);
     NameChecker checker(names, folder, foldCase);
     checked.nameMax = checker.NameMax();
+    // Each name is tested a few rows after it has been composed and announced to the
+    // checker, with the names in between kept here.
+    struct Waiting {
+        std::string oldName;
+        std::string newName;
+    };
+    std::array<Waiting, CheckAheadRows> waiting;
+    const auto checkRow = [&](std::size_t row) {
+        const Waiting& name = waiting[row % CheckAheadRows];
+        const NameVerdict verdict = checker.Check(row, name.oldName, name.newName);
+        checked.problems[row] = verdict.problem;
+        checked.sameAs[row] = static_cast<std::uint32_t>(verdict.sameAs);
+    };
     const bool checkedAll = names.ForEach(
         [&](std::size_t row, std::string_view oldName, std::string_view newName) {
-            const NameVerdict verdict = checker.Check(row, oldName, newName);
-            checked.problems[row] = verdict.problem;
-            checked.sameAs[row] = static_cast<std::uint32_t>(verdict.sameAs);
+            checker.Anticipate(newName);
+            if (row >= CheckAheadRows)
+                checkRow(row - CheckAheadRows);
+            Waiting& name = waiting[row % CheckAheadRows];
+            name.oldName.assign(oldName);
+            name.newName.assign(newName);
             return true;
         },
         stop);
     if (!checkedAll)
         return {};
+    for (std::size_t row = count > CheckAheadRows ? count - CheckAheadRows : 0; row < count; ++row)
+        checkRow(row);
     MarkEarlierOfPairs(checked);
     checked.numbered = names.Numbered();
     for (const NameProblem problem : checked.problems)

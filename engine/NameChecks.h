@@ -28,6 +28,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,8 +52,9 @@ using SelectedRowAt = std::function<NameAndDate(std::size_t index)>;
 // The names a batch gives its rows. They are composed as they are asked for and never
 // held, which keeps a million of them to a few bytes each. Where equal names of burst
 // shots are numbered (EqualNames.h), every name is composed once here first, with
-// foldCase comparing them, and only the numbered ones are kept; stop ends that early,
-// and the caller, which asks stop again, throws the names away.
+// foldCase comparing them, and kept in one block of text with the numbered ones: the
+// names are then read from there, not composed a second time. stop ends that early, and
+// the caller, which asks stop again, throws the names away.
 class BatchNames {
 public:
     BatchNames(const RenameSettings& settings, std::size_t count, SelectedRowAt rowAt,
@@ -69,15 +71,16 @@ public:
     std::string NameOf(std::size_t row) const;
 
     // The rows whose names the numbering of equal names changed, with those names.
-    const NumberedNames& Numbered() const { return m_numbered; }
+    const std::shared_ptr<const NumberedNames>& Numbered() const { return m_numbered; }
 
 private:
-    const std::string* NumberedName(std::size_t row) const;
+    bool ForEachComposed(const NameSink& sink, const StopAsked& stop) const;
 
     const RenameSettings& m_settings;
     std::size_t m_count;
     SelectedRowAt m_rowAt;
-    NumberedNames m_numbered;
+    NameList m_composed;  // every row's name as composed, where equal names are numbered
+    std::shared_ptr<const NumberedNames> m_numbered;
 };
 
 struct NameVerdict {
@@ -94,16 +97,24 @@ public:
     // The first test the row's new name fails. Rows are asked in list order.
     NameVerdict Check(std::size_t row, std::string_view oldName, std::string_view newName);
 
+    // A name that Check is to be given a few rows later: the places of the tables where
+    // the lookups of tests c and d go are fetched into the cache meanwhile, so the
+    // lookups of a million names wait for memory side by side, not one after the other.
+    void Anticipate(std::string_view newName);
+
     std::size_t NameMax() const { return m_nameMax; }
 
 private:
-    std::string Folded(std::string_view name) const;
-
     const BatchNames& m_names;
     EntryLookup& m_folder;
     const CaseFolding& m_foldCase;
     std::size_t m_nameMax;
     RowsByKey m_earlier;  // the rows whose names passed tests a and b, by their folded names
+    // Room used again from name to name.
+    std::string m_key;
+    std::string m_otherKey;
+    std::string m_aheadKey;
+    std::string m_entryName;
 };
 
 // The characters a new name must not hold, in the order the refusal lists them.
@@ -117,7 +128,7 @@ bool HasForbiddenCharacter(std::string_view name);
 struct CheckedNames {
     std::vector<NameProblem> problems;
     std::vector<std::uint32_t> sameAs;  // of a Duplicate: another row of the same name
-    NumberedNames numbered;             // rows named by the numbering of equal names (BatchNames)
+    std::shared_ptr<const NumberedNames> numbered;  // rows named by the numbering of equal names (BatchNames)
     std::array<std::size_t, NameProblemKinds> counts{};
     std::size_t nameMax = 255;
 

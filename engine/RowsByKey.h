@@ -46,6 +46,9 @@ public:
         return None;
     }
 
+    // Starts to fetch the slot where key would be looked up, for a lookup soon after.
+    void Prefetch(std::string_view key) const { __builtin_prefetch(&m_slots[Hash(key) & Mask()]); }
+
     std::size_t size() const { return m_used; }
 
 private:

@@ -154,4 +154,11 @@ bool FolderNameIndex::EntryExists(const std::string& name)
     return Holds(m_ignoresCase ? FoldCaseFull(name) : name);
 }
 
+// A folder that ignores case is asked by folded names, which are not worth making twice.
+void FolderNameIndex::Anticipate(std::string_view name)
+{
+    if (!m_hashes.empty() && !m_ignoresCase)
+        __builtin_prefetch(&m_hashes[HashOf(name) & (m_hashes.size() - 1)]);
+}
+
 }  // namespace korvel

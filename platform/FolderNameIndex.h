@@ -39,6 +39,7 @@ public:
     // "." and ".." too, which every folder holds.
     bool EntryExists(const std::string& name) override;
     std::size_t NameMax() override { return m_nameMax; }
+    void Anticipate(std::string_view name) override;
 
 private:
     void TakeIn(const NameList& names, bool fold);

@@ -72,13 +72,11 @@ void PreviewRows::ReadRows(std::size_t first, std::size_t count,
         return taken;
     };
     // Names of burst shots numbered apart come with the check, which saw every name.
-    const NumberedNames* numbered = m_checked != nullptr && !m_checked->numbered.empty() ? &m_checked->numbered : nullptr;
-    auto nextNumbered = numbered != nullptr ? std::lower_bound(numbered->begin(), numbered->end(), first,
-                                                               [](const auto& n, std::size_t row) { return n.first < row; })
-                                            : NumberedNames::const_iterator{};
+    const NumberedNames* numbered = m_checked != nullptr && m_checked->numbered ? m_checked->numbered.get() : nullptr;
+    std::size_t nextNumbered = numbered != nullptr ? numbered->FirstFrom(first) : 0;
     ComposeNewNamesOfPart(m_settings, RowCount(), first, count, keepOldName, [&](std::string_view name, bool tookDate) {
-        if (numbered != nullptr && nextNumbered != numbered->end() && nextNumbered->first == index)
-            row.newName.assign((nextNumbered++)->second);
+        if (numbered != nullptr && nextNumbered < numbered->size() && numbered->Row(nextNumbered) == index)
+            row.newName.assign(numbered->Name(nextNumbered++));
         else
             row.newName.assign(name);
         // A row is marked only where its name takes the date.

@@ -158,6 +158,60 @@ TEST(CheckEveryName, AgreesWithTheBatchOnEveryBatch)
         EXPECT_GT(seen[kind], 0) << "no batch met problem " << kind;
 }
 
+// The preview's walk tests each name some rows after it has been composed; every row
+// still gets the verdict the checker gives when asked row by row, in batches long
+// enough for equal names, taken names and refused ones to lie near each other and far
+// apart.
+TEST(CheckEveryName, EveryRowGetsTheVerdictOfTheCheckerAskedRowByRow)
+{
+    std::mt19937 random(19);
+    const std::vector<std::string> masks = {"[$]", "[$]x", "b[#]", "[$]?", "[#]"};
+    for (int round = 0; round < 200; ++round) {
+        FakeFolder folder;
+        folder.SetNameMax(8);
+        const int rows = 1 + static_cast<int>(random() % 90);
+        std::vector<std::string> oldNames;
+        for (int i = 0; i < rows; ++i) {
+            // Some names are too long for the folder, and "b" with a number is an entry of
+            // the folder that is not renamed.
+            std::string name = std::string(1, "aAc"[random() % 3]) + std::to_string(random() % (rows + 1));
+            if (random() % 13 == 0)
+                name += "_langer";
+            if (std::find(oldNames.begin(), oldNames.end(), name) == oldNames.end()) {
+                oldNames.push_back(name);
+                folder.Add(name);
+            }
+        }
+        for (int i = 0; i < 5; ++i)
+            folder.Add("b" + std::to_string(random() % (rows + 1)));
+        const RenameSettings settings{.mask = masks[random() % masks.size()]};
+        SCOPED_TRACE("mask " + settings.mask + ", rows " + std::to_string(oldNames.size()));
+        const std::vector<NameAndDate> selected = Rows(oldNames);
+        const BatchNames names(settings, selected.size(), [&](std::size_t row) { return selected[row]; });
+        const CheckedNames checked = CheckEveryName(names, folder, FoldAscii);
+        ASSERT_EQ(checked.problems.size(), oldNames.size());
+        const CaseFolding fold = FoldAscii;  // the checker keeps a reference
+        NameChecker checker(names, folder, fold);
+        std::size_t problems = 0;
+        names.ForEach([&](std::size_t row, std::string_view oldName, std::string_view newName) {
+            const NameVerdict verdict = checker.Check(row, oldName, newName);
+            // The earlier name of a pair is marked too, with the later one's row.
+            if (verdict.problem == None && checked.problems[row] == Duplicate) {
+                EXPECT_GT(checked.sameAs[row], row) << "row " << row;
+                EXPECT_EQ(checked.problems[checked.sameAs[row]], Duplicate) << "row " << row;
+                return true;
+            }
+            EXPECT_EQ(checked.problems[row], verdict.problem) << "row " << row << ", " << newName;
+            if (verdict.problem == Duplicate) {
+                EXPECT_EQ(checked.sameAs[row], verdict.sameAs) << "row " << row;
+            }
+            problems += verdict.problem != None;
+            return true;
+        });
+        EXPECT_LE(problems, checked.Refused());
+    }
+}
+
 TEST(CheckEveryName, StopEndsItWithoutMarks)
 {
     FakeFolder folder;
