@@ -251,7 +251,7 @@ BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndD
 {
     const auto stopped = [&](std::size_t row) { return stop && row % StopCheckRows == 0 && stop(); };
     const BatchNames names(
-        settings, selectedRows.size(), [&](std::size_t row) { return selectedRows[row]; }, foldCase);
+        settings, selectedRows.size(), [&](std::size_t row) { return selectedRows[row]; }, foldCase, stop);
     const std::size_t nameMax = folder.NameMax();
     BatchCheck check;
     check.journal.oldNames.reserve(selectedRows.size());

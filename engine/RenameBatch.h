@@ -113,8 +113,8 @@ struct BatchCheck {
 // the folder's limit could never be made, and on some file systems (FAT through FUSE)
 // the attempt costs the file, so it is refused before anything moves. A passed
 // journal holds the identity of every file and of the folder. A check of a million
-// names takes seconds; `stop`, asked between rows, ends it early (NameTest::Stopped,
-// no message).
+// names takes seconds; `stop`, asked between rows and while equal names are numbered,
+// ends it early (NameTest::Stopped, no message).
 BatchCheck CheckBatch(const RenameSettings& settings, const std::vector<NameAndDate>& selectedRows,
                       FolderAccess& folder, const CaseFolding& foldCase, const DayClock& clock,
                       const std::function<bool()>& stop = {});

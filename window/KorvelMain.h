@@ -301,6 +301,7 @@ private:
     // Before a batch: every selected row's recording date read, the unchanged files from
     // the cache; false when the user cancelled the wait.
     bool WaitForRecordingDatesOfSelection();
+    bool WaitForNumbersOfEqualNames(const RenameSettings& settings);
 
     // Rename batch and undo.
     bool ConfirmRenameBatch(std::size_t files);

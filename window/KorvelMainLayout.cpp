@@ -100,7 +100,13 @@ private:
     {
         const QLayout* layout = m_panel->layout();
         const QMargins margins = layout->contentsMargins();
-        const int others = m_preview->minimumSizeHint().height() + m_bottom->sizeHint().height() +
+        // The preview's summary wraps: its least height depends on the width it has.
+        const QLayout* preview = m_preview->layout();
+        const int previewLeast = preview->hasHeightForWidth()
+                                     ? std::max(preview->minimumSize().height(),
+                                                preview->minimumHeightForWidth(m_preview->width()))
+                                     : m_preview->minimumSizeHint().height();
+        const int others = previewLeast + m_bottom->sizeHint().height() +
                            2 * layout->spacing() + margins.top() + margins.bottom();
         // Wrapped texts among the inputs need fewer lines at the width they have than
         // their size hint assumes.
@@ -320,6 +326,10 @@ QWidget* TfrmKorvelMain::CreateStatusBar()
     // What the last batch or undo did, until the next change.
     lblStatusErgebnis = CreateLabel("lblStatusErgebnis", {}, pnlStatus);
     lblStatusErgebnis->setAccessibleDescription(QStringLiteral("Ergebnis des letzten Umbenennens"));
+    // It takes the room the counts leave and never widens the list: a long count would
+    // push the splitter and narrow the folder tree.
+    lblStatusErgebnis->setMinimumWidth(0);
+    lblStatusErgebnis->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblStatusErgebnis->hide();
 
     row->addWidget(sbtnStatusOrdnerEinAus);

@@ -4,12 +4,16 @@
 
 #include "window/KorvelMain.h"
 
+#include "engine/EqualNames.h"
 #include "window/FileListModel.h"
+#include "window/LongRun.h"
 #include "window/PositionSpinBox.h"
 #include "window/PreviewChecks.h"
 #include "window/PreviewRows.h"
 #include "window/PreviewView.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +25,7 @@ namespace {
 
 // A check that ends within this time shows its marks without saying that it runs.
 constexpr int CheckingShownAfterMs = 150;
+constexpr int CancelPollInterval = 50;  // ms
 
 const QString NoSelectionText =
     QStringLiteral("Wählen Sie in der Liste die Dateien aus, die umbenannt werden sollen.");
@@ -162,6 +167,13 @@ void TfrmKorvelMain::StopPreviewChecks()
 
 void TfrmKorvelMain::PreviewChecked(std::uint64_t generation, std::shared_ptr<const CheckedNames> names)
 {
+    if (generation == m_previewRows->Generation() && !names) {
+        // The check failed: the preview goes without marks, and the dates held for it
+        // come in.
+        m_checkingShown->stop();
+        m_datesHeldForCheck.reset();
+        return;
+    }
     if (!m_previewRows->TakeChecked(generation, std::move(names)))
         return;  // a newer check is under way
     m_checkingShown->stop();
@@ -224,6 +236,46 @@ std::function<NameAndDate(int listRow, PreviewMark* mark)> TfrmKorvelMain::RowRe
     };
 }
 
+// Burst shots get their numbers from the check of every name. Umbenennen asks its
+// question once the preview shows them, so that the names the user confirms are the
+// names the batch gives; the wait is the batch's, as the wait for the dates is.
+bool TfrmKorvelMain::WaitForNumbersOfEqualNames(const RenameSettings& settings)
+{
+    if (!NumbersEqualNames(settings) || m_previewRows->RowCount() == 0 || m_previewRows->IsChecked())
+        return true;
+    bool cancelled = false;
+    {
+        const std::size_t total = m_previewRows->RowCount();
+        LongRun run(this, RunKind::Batch, total, m_runProgressDelay, m_longRun);
+        run.Control().Publish({RunProgress::Stage::Preparing, 0, total});
+        QEventLoop loop;
+        // After PreviewChecked, which was connected first and takes the marks.
+        // A failed check ends the wait too: Umbenennen runs its own tests.
+        connect(m_previewChecks.get(), &PreviewChecks::checked, &loop, [&](std::uint64_t generation) {
+            if (m_previewRows->IsChecked() || generation == m_previewRows->Generation())
+                loop.quit();
+        });
+        QTimer cancelAsked;
+        connect(&cancelAsked, &QTimer::timeout, &loop, [&] {
+            if (run.Control().CancelRequested()) {
+                cancelled = true;
+                loop.quit();
+            }
+        });
+        cancelAsked.start(CancelPollInterval);
+        connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
+            cancelled = true;
+            loop.quit();
+        });
+        loop.exec();
+    }
+    if (cancelled || m_closeWhenRunEnds) {
+        CloseIfAskedDuringRun();
+        return false;
+    }
+    return true;
+}
+
 void TfrmKorvelMain::FinishPendingInput()
 {
     for (PositionSpinBox* field :
@@ -239,6 +291,7 @@ void TfrmKorvelMain::ShowRunOutcome(const QString& text)
     if (lblStatusErgebnis->text() == text)
         return;
     lblStatusErgebnis->setText(text);
+    lblStatusErgebnis->setToolTip(text);  // where the room is too narrow for it
     lblStatusErgebnis->setAccessibleName(text);
     lblStatusErgebnis->setVisible(!text.isEmpty());
 }

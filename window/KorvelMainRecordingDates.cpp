@@ -5,6 +5,8 @@
 
 #include "window/KorvelMain.h"
 
+#include "engine/NameChecks.h"
+
 #include "window/FileListModel.h"
 #include "window/ListColumns.h"
 #include "window/PreviewView.h"
@@ -25,10 +27,10 @@ namespace korvel {
 
 namespace {
 
-// As the status line writes its counts.
+// With the thousands separator, as the preview's summary and the question write counts.
 QString Count(std::size_t number)
 {
-    return QString::number(static_cast<qulonglong>(number));
+    return QString::fromStdString(GroupedCount(number));
 }
 
 constexpr int CancelPollInterval = 50;  // ms

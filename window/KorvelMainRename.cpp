@@ -85,6 +85,8 @@ std::optional<BatchResult> TfrmKorvelMain::CarryOutSelectedRows()
             SortList(m_state.sortColumn, m_state.sortAscending);
         ComposePreview(true);  // with every date the batch takes, in its order
     }
+    if (!WaitForNumbersOfEqualNames(settings))
+        return std::nullopt;
     const SelectedRowList selectedRows = SelectedRows();
     const std::vector<NameAndDate>& selected = selectedRows.rows;
     // The folder is taken with the rows: one handle for the test and both steps, so all

@@ -69,11 +69,12 @@ ColumnWidthList FittedColumnWidths(const QTreeView& list)
     return widths;
 }
 
-ColumnFiller::ColumnFiller(QTreeView* list, int column) : QObject(list), m_list(list), m_column(column)
+ColumnFiller::ColumnFiller(QTreeView* list, int column)
+    : QObject(list), m_list(list), m_viewport(list->viewport()), m_column(column)
 {
     for (int other = 0; other < ColumnCount; ++other)
         m_ownWidths[static_cast<std::size_t>(other)] = list->header()->sectionSize(other);
-    list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     connect(list->header(), &QHeaderView::sectionResized, this, &ColumnFiller::OnSectionResized);
 }
 
@@ -104,7 +105,9 @@ void ColumnFiller::ShowColumn(int column, bool shown)
 
 bool ColumnFiller::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+    // The viewport as it was when the watch began: while the list is being destroyed, its
+    // viewport goes first and tells its filters, and the list can no longer be asked.
+    if (event->type() == QEvent::Resize && watched == m_viewport)
         Fill();
     return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 class QTreeView;
+class QWidget;
 
 namespace korvel {
 
@@ -40,6 +41,7 @@ private:
     void Fill();
 
     QTreeView* m_list;
+    QWidget* m_viewport;
     int m_column;
     ColumnWidthList m_ownWidths{};
     bool m_filling = false;

@@ -69,16 +69,19 @@ void PreviewChecks::Work()
         m_cancel = false;
         lock.unlock();
         std::shared_ptr<const CheckedNames> names;
+        bool failed = false;
         try {
             names = Run(job);
         } catch (const std::exception&) {
             // Out of memory for the names of a huge batch: the preview goes without its
             // marks, and Umbenennen still runs its own tests.
+            failed = true;
         }
         lock.lock();
         m_running = false;
         m_idle.notify_all();
-        if (names)
+        // A failed check is announced too, without names: the window must not wait for it.
+        if (names || failed)
             QMetaObject::invokeMethod(
                 this, [this, generation = job.generation, names] { emit checked(generation, names); },
                 Qt::QueuedConnection);
@@ -107,7 +110,8 @@ void PreviewChecks::BuildIndex(std::unique_lock<std::mutex>& lock)
 std::shared_ptr<const CheckedNames> PreviewChecks::Run(const Job& job)
 {
     const StopAsked stop = [this] { return m_cancel.load(std::memory_order_relaxed); };
-    // Equal names are found and numbered as Umbenennen finds them, letter case ignored.
+    // Compared as the batch compares them: names equal but for letter case are numbered
+    // apart here too.
     const BatchNames names(job.settings, job.count, job.rows, FoldCaseFull, stop);
     if (m_cancel)
         return nullptr;

@@ -54,6 +54,7 @@ public:
     void Stop();
 
 signals:
+    // names is null where the check failed (no memory for the names of a huge batch).
     void checked(std::uint64_t generation, std::shared_ptr<const CheckedNames> names);
 
 private:

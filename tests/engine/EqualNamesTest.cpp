@@ -202,5 +202,27 @@ TEST(ComposeBatchNames, WithoutTheRuleEqualNamesAreRefusedAsBefore)
     EXPECT_EQ(check.newName, "2024-03-05 070809 (2).jpg");
 }
 
+// A number that makes a name longer than the folder takes is refused with the numbered
+// name, in the batch and in the preview alike: never cut to fit.
+TEST(ComposeBatchNames, ANumberThatMakesANameTooLongIsRefusedNotCut)
+{
+    const std::vector<std::string> oldNames = {"a.jpg", "b.jpg"};
+    const std::vector<NameAndDate> rows = {{oldNames[0], "05.03.2024 07:08:09"}, {oldNames[1], "05.03.2024 07:08:09"}};
+    // "2024-03-05 070809 " and ".jpg" around the text: 255 bytes, 259 with " (2)".
+    const RenameSettings settings = Photographers("[&] " + std::string(255 - 18 - 4, 'x'));
+    test::FakeFolder folder{"a.jpg", "b.jpg"};
+    const BatchCheck check = CheckBatch(settings, rows, folder, FoldAscii, {[] { return 45356.5; }, ","});
+    EXPECT_EQ(check.failedTest, NameTest::TooLong);
+    EXPECT_EQ(check.failedRow, 1u);
+    EXPECT_EQ(check.newName.size(), 259u);
+    EXPECT_TRUE(check.newName.ends_with(" (2).jpg")) << check.newName;
+
+    const BatchNames names(settings, rows.size(), [&](std::size_t row) { return rows[row]; }, FoldAscii);
+    test::FakeFolder shown{"a.jpg", "b.jpg"};
+    const CheckedNames checked = CheckEveryName(names, shown, FoldAscii);
+    EXPECT_EQ(checked.problems, (std::vector<NameProblem>{NameProblem::None, NameProblem::TooLong}));
+    EXPECT_EQ(names.NameOf(1), check.newName);
+}
+
 }  // namespace
 }  // namespace korvel

@@ -161,14 +161,15 @@ TEST_F(CaptureOrderTest, BurstShotsOfOneSecondAreRenamedInTheOrderTheyWereTaken)
     EXPECT_EQ(fraction("2024-03-05 081140 Urlaub (5).JPG"), 900000000);
 }
 
-// Two cameras in the same second, one writing ".JPG", the other ".jpg": Umbenennen takes
-// names that differ only in letter case for equal, so the preview numbers them apart
-// as well, marks neither, and the files get the names it showed.
-TEST_F(CaptureOrderTest, NamesEqualButForLetterCaseAreNumberedInThePreviewAsTheBatchNumbersThem)
+// Names that differ only in letter case are one name to the batch (the folder may well be
+// on a file system that ignores case). Two cameras in one second, one writing ".JPG", the
+// other ".jpg": the preview numbers them as the batch does, unmarked, and the batch gives
+// exactly the names shown.
+TEST_F(CaptureOrderTest, ShotsWhoseNamesDifferOnlyInLetterCaseAreNumberedAsThePreviewShows)
 {
-    TakePhotos({{"DSC_0001.JPG", "2024:03:05 07:08:09", ""},
-                {"IMG_0001.jpg", "2024:03:05 07:08:09", ""},
-                {"IMG_0002.jpg", "2024:03:05 07:08:10", ""}});
+    TakePhotos({{"DSC_0001.JPG", "2024:03:05 08:00:00", ""},
+                {"IMG_0001.jpg", "2024:03:05 08:00:00", ""},
+                {"IMG_0002.jpg", "2024:03:05 08:00:01", ""}});
     Open();
     Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
     ChooseRecordingDate();
@@ -176,9 +177,9 @@ TEST_F(CaptureOrderTest, NamesEqualButForLetterCaseAreNumberedInThePreviewAsTheB
     SelectAll();
     WaitForTheDates();
     const std::vector<std::string> shown = PreviewLines();
-    EXPECT_THAT(shown, ElementsAre("2024-03-05 070809 Urlaub.JPG", "2024-03-05 070809 Urlaub (2).jpg",
-                                   "2024-03-05 070810 Urlaub.jpg"));
-    for (std::size_t row = 0; row < shown.size(); ++row)
+    EXPECT_THAT(shown, ElementsAre("2024-03-05 080000 Urlaub.JPG", "2024-03-05 080000 Urlaub (2).jpg",
+                                   "2024-03-05 080001 Urlaub.jpg"));
+    for (std::size_t row = 0; row < Preview()->LineCount(); ++row)
         EXPECT_EQ(Preview()->Problem(row), NameProblem::None) << shown[row];
 
     m_answer = TaskButtonYes;
@@ -186,7 +187,45 @@ TEST_F(CaptureOrderTest, NamesEqualButForLetterCaseAreNumberedInThePreviewAsTheB
     ASSERT_EQ(m_messages.size(), 1u) << "the question, no message";
     std::vector<std::string> expected = shown;
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesOnDisk(), expected) << "the names the preview showed";
+    EXPECT_EQ(NamesOnDisk(), expected);
+}
+
+// The numbers of burst shots come with the check of every name, which every change
+// starts anew, Umbenennen too (it composes the preview from the dates it has just made
+// sure of). The question waits for them: what the user confirms is what the files get,
+// however soon after a change Umbenennen is pressed.
+TEST_F(CaptureOrderTest, TheQuestionShowsTheNumbersTheBatchGives)
+{
+    TakePhotos({{"a.JPG", "2024:03:05 08:00:00", "200"},
+                {"b.JPG", "2024:03:05 08:00:00", "100"},
+                {"c.JPG", "2024:03:05 08:00:01", ""}});
+    Open();
+    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
+    ChooseRecordingDate();
+    Mask()->setText("[&] Urlaub");
+    SelectAll();
+    WaitForTheDates();
+    std::vector<std::string> atQuestion;
+    TaskDialog::SetResponder([&](const TaskDialogSetup& setup) {
+        m_messages.push_back(setup);
+        atQuestion = PreviewLines();
+        return TaskButtonYes;
+    });
+    for (const int hours : {0, 1}) {
+        SCOPED_TRACE(hours);
+        Find<QSpinBox>("seZeitverschiebungStunden")->setValue(hours);  // and Umbenennen at once
+        Press("bbUmbenennen");
+        const std::string second = hours == 0 ? "080000" : "090000";
+        EXPECT_THAT(atQuestion, ::testing::UnorderedElementsAre("2024-03-05 " + second + " Urlaub (2).JPG",
+                                                                "2024-03-05 " + second + " Urlaub.JPG",
+                                                                "2024-03-05 " + second.substr(0, 5) + "1 Urlaub.JPG"));
+        std::vector<std::string> expected = atQuestion;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(NamesOnDisk(), expected);
+        // The next round renames the renamed files.
+        SelectAll();
+        WaitForTheDates();
+    }
 }
 
 // With the modification date, or a format without the time, "[&]" alone does not tell

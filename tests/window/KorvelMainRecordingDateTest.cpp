@@ -299,6 +299,20 @@ TEST_F(RecordingDateTest, TheHintCountsAFileThatLostOrGainedItsDateWhenReadAgain
     EXPECT_THAT(NamesOnDisk(), ElementsAre("a.jpg", "b.jpg"));
 }
 
+// Counts of a thousand and more are written with the thousands separator, as the
+// preview's summary and the question write them.
+TEST_F(RecordingDateTest, TheHintGroupsLargeCounts)
+{
+    for (int i = 0; i < 1200; ++i)
+        CreateFile("notiz " + std::to_string(i) + ".txt");
+    Open();
+    Mask()->setText("[&] [$]");
+    ChooseRecordingDate();
+    SelectAll();
+    WaitForTheDates();
+    EXPECT_EQ(Info(), QStringLiteral("* 1.200 von 1.200 ohne Aufnahmedatum: Änderungsdatum"));
+}
+
 // A file replaced after its date was shown: Umbenennen reads it again and names it by
 // the date of the file that is there.
 TEST_F(RecordingDateTest, AFileReplacedBeforeUmbenennenIsNamedByItsOwnDate)

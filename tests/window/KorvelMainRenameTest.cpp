@@ -237,9 +237,12 @@ TEST_F(KorvelMainRenameTest, BatchAndUndoGiveEveryNameBackByteForByte)
         const std::vector<std::string> before = DiskNames(sub);
         ASSERT_EQ(Sorted(ListNames()), before);
         m_messages.clear();
+        const int treeWidth = Find<QWidget>("XTree")->width();
 
         Rename(ListNames(), c.mask);
         ASSERT_EQ(m_messages.size(), 1u) << "the question only";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Find<QWidget>("XTree")->width(), treeWidth) << "the status line's count never pushes the splitter";
         EXPECT_EQ(DiskNames(sub), Sorted(c.renamed));
         EXPECT_EQ(Sorted(ListNames()), Sorted(c.renamed));
         EXPECT_EQ(window->SelectedCount(), 0);
