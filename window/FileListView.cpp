@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
+
 namespace korvel {
 
 namespace {
@@ -67,6 +69,32 @@ void FileListView::selectAll()
         return;
     const QItemSelection every(rows->index(0, 0, rootIndex()), rows->index(rowCount - 1, columnCount - 1, rootIndex()));
     selectionModel()->select(every, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+QModelIndex FileListView::RowAtHeight(int y) const
+{
+    for (int visual = 0; visual < header()->count(); ++visual) {
+        const int column = header()->logicalIndex(visual);
+        if (!header()->isSectionHidden(column))
+            return indexAt(QPoint(columnViewportPosition(column), y));
+    }
+    return {};
+}
+
+void FileListView::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    QAbstractItemModel* rows = model();
+    const QModelIndex top = RowAtHeight(std::min(rect.top(), rect.bottom()));
+    const QModelIndex bottom = RowAtHeight(std::max(rect.top(), rect.bottom()));
+    // The list is flat; anything else (an end outside the rows) is left to the tree view.
+    if (rows == nullptr || selectionModel() == nullptr || selectionBehavior() != SelectRows || rect.isNull() ||
+        !top.isValid() || !bottom.isValid() || top.parent() != rootIndex() || bottom.parent() != rootIndex()) {
+        QTreeView::setSelection(rect, command);
+        return;
+    }
+    const int lastColumn = rows->columnCount(rootIndex()) - 1;
+    const QItemSelection range(rows->index(top.row(), 0, rootIndex()), rows->index(bottom.row(), lastColumn, rootIndex()));
+    selectionModel()->select(range, command | QItemSelectionModel::Rows);
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event)

@@ -25,10 +25,18 @@ signals:
     void enterPressed();
 
 protected:
+    // A range of rows, as one range of the selection: the tree view's own walks every
+    // row between the ends, which holds the window for a tenth of a second at each
+    // Shift+Down in a selection of a million rows.
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // The row at that height of the viewport, found in the first column in sight.
+    QModelIndex RowAtHeight(int y) const;
 };
 
 }  // namespace korvel

@@ -1325,11 +1325,12 @@ private:
         const Medians medians = MeasureSideBySide(
             RepetitionsFor(count), [&] { return keys.Next(); },
             [&] { return ComposeRowsInSight(settings, selected, inSight); });
-        // Most of it is the list's own selection of a range of rows, which walks the range.
+        // Most of it is the selection model's own work on the changed range and the
+        // repaint of the rows it touches; the preview composes only the rows in sight.
         TableRow row = MakeRow("Shift+Down to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(row, 15, false);
-        if (count == 100000)
+        if (count >= 100000)
             SetTimeTarget(row, 50, false);
         m_rows.push_back(row);
     }

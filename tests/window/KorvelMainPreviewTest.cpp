@@ -5,6 +5,8 @@
 #include <QClipboard>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace korvel::test {
 namespace {
 
@@ -337,6 +339,90 @@ TEST_F(PreviewMarksTest, AScreenReaderReadsEveryRowAndTheSummary)
     List()->clearSelection();
     QCoreApplication::processEvents();
     EXPECT_EQ(preview->childCount(), 0) << "the rows go with the selection";
+}
+
+
+// A list longer than the window: the ends of a Shift selection lie out of sight, above
+// or below, and the selection is still exactly the rows between them, in whichever
+// direction it was made, added to the rows held with Ctrl where Ctrl is held too.
+class LongListSelectionTest : public KorvelMainTest {
+protected:
+    static constexpr int Rows = 300;
+
+    void SetUp() override
+    {
+        KorvelMainTest::SetUp();
+        for (int i = 0; i < Rows; ++i)
+            CreateFile(QStringLiteral("f%1.txt").arg(i, 3, 10, QLatin1Char('0')).toStdString());
+        Open();
+    }
+
+    std::vector<int> SelectedRowNumbers() const
+    {
+        std::vector<int> rows;
+        for (const QModelIndex& index : List()->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    static std::vector<int> Span(int first, int last, std::vector<int> also = {})
+    {
+        for (int row = first; row <= last; ++row)
+            also.push_back(row);
+        std::sort(also.begin(), also.end());
+        return also;
+    }
+};
+
+TEST_F(LongListSelectionTest, ShiftSelectsExactlyTheRowsBetweenTheEnds)
+{
+    Mask()->setText(QStringLiteral("[$]"));
+    ClickRow(0);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<int> expected;
+    };
+    const Step steps[] = {
+        {"Shift+End from the top", [this] { QTest::keyClick(List(), Qt::Key_End, Qt::ShiftModifier); }, Span(0, Rows - 1)},
+        {"Shift+Up with the anchor out of sight above",
+         [this] { QTest::keyClick(List(), Qt::Key_Up, Qt::ShiftModifier); }, Span(0, Rows - 2)},
+        {"Shift+Home back to the anchor", [this] { QTest::keyClick(List(), Qt::Key_Home, Qt::ShiftModifier); }, Span(0, 0)},
+        {"a click far down, then Shift+Page Up above it",
+         [this] {
+             List()->scrollToBottom();
+             ClickRow(Rows - 3);
+             QTest::keyClick(List(), Qt::Key_PageUp, Qt::ShiftModifier);
+         },
+         {}},
+        {"Shift+click on the first row with the anchor out of sight below",
+         [this] {
+             List()->scrollToTop();
+             ClickRow(0, Qt::ShiftModifier);
+         },
+         Span(0, Rows - 3)},
+        {"Ctrl+Shift+click adds a range to rows held with Ctrl",
+         [this] {
+             ClickRow(5);
+             ClickRow(7, Qt::ControlModifier);
+             List()->scrollToBottom();
+             ClickRow(Rows - 1, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         Span(7, Rows - 1, {5})},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        QCoreApplication::processEvents();
+        const std::vector<int> selected = SelectedRowNumbers();
+        // Page Up goes as far as the window is high: from the row it reached.
+        const int current = List()->currentIndex().row();
+        const std::vector<int> expected = step.expected.empty() ? Span(current, Rows - 3) : step.expected;
+        EXPECT_EQ(selected, expected) << step.name;
+        if (step.expected.empty())
+            EXPECT_LT(current, Rows - 4) << step.name;
+        EXPECT_EQ(PreviewLines().size(), selected.size()) << step.name;
+    }
 }
 
 }  // namespace
