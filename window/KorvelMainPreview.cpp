@@ -12,7 +12,6 @@
 #include "window/PreviewRows.h"
 #include "window/PreviewView.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -25,7 +24,6 @@ namespace {
 
 // A check that ends within this time shows its marks without saying that it runs.
 constexpr int CheckingShownAfterMs = 150;
-constexpr int CancelPollInterval = 50;  // ms
 
 const QString NoSelectionText =
     QStringLiteral("Wählen Sie in der Liste die Dateien aus, die umbenannt werden sollen.");
@@ -255,19 +253,7 @@ bool TfrmKorvelMain::WaitForNumbersOfEqualNames(const RenameSettings& settings)
             if (m_previewRows->IsChecked() || generation == m_previewRows->Generation())
                 loop.quit();
         });
-        QTimer cancelAsked;
-        connect(&cancelAsked, &QTimer::timeout, &loop, [&] {
-            if (run.Control().CancelRequested()) {
-                cancelled = true;
-                loop.quit();
-            }
-        });
-        cancelAsked.start(CancelPollInterval);
-        connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
-            cancelled = true;
-            loop.quit();
-        });
-        loop.exec();
+        cancelled = run.WaitUnlessCancelled(loop);
     }
     if (cancelled || m_closeWhenRunEnds) {
         CloseIfAskedDuringRun();

@@ -15,7 +15,6 @@
 #include "window/RecordingShiftEdit.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -33,7 +32,6 @@ QString Count(std::size_t number)
     return QString::fromStdString(GroupedCount(number));
 }
 
-constexpr int CancelPollInterval = 50;  // ms
 constexpr int DatesShownInterval = 250;  // ms
 
 struct DateCounts {
@@ -314,19 +312,7 @@ bool TfrmKorvelMain::WaitForRecordingDatesOfSelection()
             if (m_recordingDates->PendingCount() == 0)
                 loop.quit();
         });
-        QTimer cancelAsked;
-        connect(&cancelAsked, &QTimer::timeout, &loop, [&] {
-            if (run.Control().CancelRequested()) {
-                cancelled = true;
-                loop.quit();
-            }
-        });
-        cancelAsked.start(CancelPollInterval);
-        connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
-            cancelled = true;
-            loop.quit();
-        });
-        loop.exec();
+        cancelled = run.WaitUnlessCancelled(loop);
     }
     if (cancelled || m_closeWhenRunEnds) {
         m_recordingDates->Stop();

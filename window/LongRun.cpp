@@ -11,6 +11,9 @@ namespace korvel {
 
 namespace {
 
+// How often a wait looks whether the user cancelled the run.
+constexpr int CancelPollInterval = 50;  // ms
+
 bool IsUserInput(QEvent::Type type)
 {
     switch (type) {
@@ -89,6 +92,25 @@ void LongRun::Poll()
 {
     if (m_progress)
         m_progress->Show(m_control.Progress());
+}
+
+bool LongRun::WaitUnlessCancelled(QEventLoop& loop)
+{
+    bool cancelled = false;
+    QTimer cancelAsked;
+    connect(&cancelAsked, &QTimer::timeout, &loop, [&] {
+        if (m_control.CancelRequested()) {
+            cancelled = true;
+            loop.quit();
+        }
+    });
+    cancelAsked.start(CancelPollInterval);
+    connect(qApp, &QCoreApplication::aboutToQuit, &loop, [&] {
+        cancelled = true;
+        loop.quit();
+    });
+    loop.exec();
+    return cancelled;
 }
 
 void LongRun::CloseAfterwards()

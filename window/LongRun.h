@@ -4,6 +4,7 @@
 #include "engine/RunJournal.h"
 #include "window/WorkOffWindowThread.h"
 
+#include <QEventLoop>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -46,6 +47,10 @@ public:
     }
 
     RunControl& Control() { return m_control; }
+
+    // Runs loop until something quits it, the user cancels the run or the program is
+    // about to quit; true where it ended for one of the last two.
+    bool WaitUnlessCancelled(QEventLoop& loop);
 
     // The user asked to close the window: the progress shows at once and says that the
     // window closes when the run has ended.
