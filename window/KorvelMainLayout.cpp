@@ -126,6 +126,39 @@ private:
     QWidget* m_bottom;
 };
 
+// The panel is 370 wide in the usual font; a larger font of the desktop widens it as far
+// as its inputs need, room for the scroll bar included, instead of cutting them off or
+// scrolling them sideways. Their need changes with the rows shown (the recording date's
+// shift widens the date source's row), so it is taken again at each change of layout.
+class PanelFitsInputs : public QObject {
+public:
+    PanelFitsInputs(QWidget* panel, QScrollArea* inputs) : QObject(panel), m_panel(panel), m_inputs(inputs)
+    {
+        inputs->widget()->installEventFilter(this);
+        Fit();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_inputs->widget() && event->type() == QEvent::LayoutRequest)
+            Fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void Fit()
+    {
+        const int needed = m_inputs->widget()->minimumSizeHint().width() +
+                           m_inputs->verticalScrollBar()->sizeHint().width() + 2 * m_inputs->frameWidth();
+        const int width = std::max(RightPanelWidth, needed);
+        if (m_panel->minimumWidth() != width)
+            m_panel->setMinimumWidth(width);
+    }
+
+    QWidget* m_panel;
+    QScrollArea* m_inputs;
+};
+
 QFrame* SeparatorLine(QWidget* parent)
 {
     auto* line = new QFrame(parent);
@@ -665,10 +698,7 @@ QWidget* TfrmKorvelMain::CreateRightPanel()
     new InputsFirst(pnlRechts, inputs, preview, pnlUnten);
     preview->setContentsMargins(6, 0, 6, 0);
     pnlUnten->setContentsMargins(6, 0, 6, 0);
-    // 370 wide in the usual font; a larger font of the desktop widens the panel as far as
-    // its inputs need, room for the scroll bar included, instead of cutting them off.
-    const int needed = content->minimumSizeHint().width() + inputs->verticalScrollBar()->sizeHint().width();
-    pnlRechts->setMinimumWidth(std::max(RightPanelWidth, needed));
+    new PanelFitsInputs(pnlRechts, inputs);
     return pnlRechts;
 }
 

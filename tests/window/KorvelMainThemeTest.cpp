@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <map>
 
@@ -140,14 +142,30 @@ TEST_F(ThemeTest, LargerDesktopFontWidensTheRenamePanelInsteadOfCuttingIt)
     QApplication::setFont(larger);
     StartUnder(Themes().front());
     QWidget* panel = Find<QWidget>("pnlRechts");
-    for (const char* name : {"editDateiendung", "seStartnummer", "cbDatumsFormat", "seErsetzeBisPos",
-                             "sbVerschiebePosLoeschen", "editSuche", "bbBeenden"}) {
-        QWidget* widget = Find<QWidget>(name);
-        const int right = widget->mapTo(panel, QPoint(widget->width(), 0)).x();
-        EXPECT_LE(right, panel->width()) << name;
-        EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << name;
-    }
+    const auto expectEveryInputInSight = [&](const char* when) {
+        for (const char* name : {"lblMaske", "editDateiendung", "seStartnummer", "cbDatumsFormat", "seErsetzeBisPos",
+                                 "sbVerschiebePosLoeschen", "editSuche", "bbBeenden"}) {
+            QWidget* widget = Find<QWidget>(name);
+            const int left = widget->mapTo(panel, QPoint(0, 0)).x();
+            const int right = widget->mapTo(panel, QPoint(widget->width(), 0)).x();
+            EXPECT_GE(left, 0) << name << ", " << when;
+            EXPECT_LE(right, panel->width()) << name << ", " << when;
+            EXPECT_GE(widget->width(), widget->minimumSizeHint().width()) << name << ", " << when;
+        }
+    };
+    expectEveryInputInSight("at the start");
     EXPECT_GT(panel->width(), 370);
+
+    // The recording date brings the shift's caption and direction into the date source's
+    // row, the panel's widest; a control taking the focus must not scroll the inputs
+    // sideways to show it.
+    Find<QComboBox>("cbDatumsQuelle")->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    Find<QWidget>("cbZeitverschiebungRichtung")->setFocus();
+    Mask()->setFocus();
+    QCoreApplication::processEvents();
+    expectEveryInputInSight("with the recording date");
+    EXPECT_EQ(Find<QScrollArea>("pnlEingaben")->horizontalScrollBar()->value(), 0);
     window.reset();
     QApplication::setFont(original);
 }
