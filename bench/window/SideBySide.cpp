@@ -1325,8 +1325,8 @@ private:
         const Medians medians = MeasureSideBySide(
             RepetitionsFor(count), [&] { return keys.Next(); },
             [&] { return ComposeRowsInSight(settings, selected, inSight); });
-        // Most of it is the selection model's own work on the changed range and the
-        // repaint of the rows it touches; the preview composes only the rows in sight.
+        // The preview composes only the rows in sight (see the keystroke's row); the rest
+        // is the selection model's and the list's own work on the changed range.
         TableRow row = MakeRow("Shift+Down to preview", count, medians.korvel, medians.floor);
         if (count == 10000)
             SetTimeTarget(row, 15, false);
