@@ -35,6 +35,23 @@ protected:
         }
     }
 
+    // "Jahr-Monat-Tag Zeit", the recording date and the mask, every row selected, and
+    // the preview once their dates are in.
+    void NameEveryPhotoByRecordingTime(const char* mask)
+    {
+        Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);
+        ChooseRecordingDate();
+        Mask()->setText(mask);
+        SelectAll();
+        WaitForTheDates();
+    }
+
+    static std::vector<std::string> Sorted(std::vector<std::string> names)
+    {
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     // The names of the rows from top to bottom, once the list has been sorted by the dates
     // of all its rows.
     void WaitForTheWholeList()
@@ -131,11 +148,7 @@ TEST_F(CaptureOrderTest, BurstShotsOfOneSecondAreRenamedInTheOrderTheyWereTaken)
     }
     TakePhotos(shots);
     Open();
-    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
-    ChooseRecordingDate();
-    Mask()->setText("[&] Urlaub");
-    SelectAll();
-    WaitForTheDates();
+    NameEveryPhotoByRecordingTime("[&] Urlaub");
     const std::vector<std::string> shown = PreviewLines();
     ASSERT_EQ(shown.size(), 200u);
     EXPECT_EQ(shown[20], "2024-03-05 080220 Urlaub.JPG");
@@ -149,9 +162,7 @@ TEST_F(CaptureOrderTest, BurstShotsOfOneSecondAreRenamedInTheOrderTheyWereTaken)
     Press("bbUmbenennen");
     ASSERT_EQ(m_messages.size(), 1u) << "the question, no message";
     EXPECT_EQ(m_messages[0].heading, QStringLiteral("Umbenennen"));
-    std::vector<std::string> expected = shown;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesOnDisk(), expected) << "the names the preview showed";
+    EXPECT_EQ(NamesOnDisk(), Sorted(shown)) << "the names the preview showed";
     // The second burst: the names follow the fractions, not the old names.
     const auto fraction = [this](const std::string& name) {
         const RecordingDateOrNone date = ReadRecordingDate(Folder() + name);
@@ -171,11 +182,7 @@ TEST_F(CaptureOrderTest, ShotsWhoseNamesDifferOnlyInLetterCaseAreNumberedAsThePr
                 {"IMG_0001.jpg", "2024:03:05 08:00:00", ""},
                 {"IMG_0002.jpg", "2024:03:05 08:00:01", ""}});
     Open();
-    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
-    ChooseRecordingDate();
-    Mask()->setText("[&] Urlaub");
-    SelectAll();
-    WaitForTheDates();
+    NameEveryPhotoByRecordingTime("[&] Urlaub");
     const std::vector<std::string> shown = PreviewLines();
     EXPECT_THAT(shown, ElementsAre("2024-03-05 080000 Urlaub.JPG", "2024-03-05 080000 Urlaub (2).jpg",
                                    "2024-03-05 080001 Urlaub.jpg"));
@@ -185,9 +192,7 @@ TEST_F(CaptureOrderTest, ShotsWhoseNamesDifferOnlyInLetterCaseAreNumberedAsThePr
     m_answer = TaskButtonYes;
     Press("bbUmbenennen");
     ASSERT_EQ(m_messages.size(), 1u) << "the question, no message";
-    std::vector<std::string> expected = shown;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(NamesOnDisk(), expected);
+    EXPECT_EQ(NamesOnDisk(), Sorted(shown));
 }
 
 // The numbers of burst shots come with the check of every name, which every change
@@ -200,11 +205,7 @@ TEST_F(CaptureOrderTest, TheQuestionShowsTheNumbersTheBatchGives)
                 {"b.JPG", "2024:03:05 08:00:00", "100"},
                 {"c.JPG", "2024:03:05 08:00:01", ""}});
     Open();
-    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
-    ChooseRecordingDate();
-    Mask()->setText("[&] Urlaub");
-    SelectAll();
-    WaitForTheDates();
+    NameEveryPhotoByRecordingTime("[&] Urlaub");
     std::vector<std::string> atQuestion;
     TaskDialog::SetResponder([&](const TaskDialogSetup& setup) {
         m_messages.push_back(setup);
@@ -219,9 +220,7 @@ TEST_F(CaptureOrderTest, TheQuestionShowsTheNumbersTheBatchGives)
         EXPECT_THAT(atQuestion, ::testing::UnorderedElementsAre("2024-03-05 " + second + " Urlaub (2).JPG",
                                                                 "2024-03-05 " + second + " Urlaub.JPG",
                                                                 "2024-03-05 " + second.substr(0, 5) + "1 Urlaub.JPG"));
-        std::vector<std::string> expected = atQuestion;
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(NamesOnDisk(), expected);
+        EXPECT_EQ(NamesOnDisk(), Sorted(atQuestion));
         // The next round renames the renamed files.
         SelectAll();
         WaitForTheDates();
@@ -257,11 +256,7 @@ TEST_F(CaptureOrderTest, TheShiftMovesTheRecordingDateInNamesAndColumn)
     TakePhotos({{"a.jpg", "2024:03:05 23:08:09", ""}});
     WriteSample("b.txt", "x");
     Open();
-    Find<QComboBox>("cbDatumsFormat")->setCurrentIndex(2);  // Jahr-Monat-Tag Zeit
-    ChooseRecordingDate();
-    Mask()->setText("[&] [$]");
-    SelectAll();
-    WaitForTheDates();
+    NameEveryPhotoByRecordingTime("[&] [$]");
     ASSERT_THAT(PreviewLines(), ElementsAre("2024-03-05 230809 a.jpg", "2024-01-02 100000 b.txt"));
 
     Find<QSpinBox>("seZeitverschiebungStunden")->setValue(2);
